@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kestrin::platform {
+
+// An open file of the OS. Reads and writes name their position, so the stream on top keeps
+// the one current position and no seek is ever sent to the OS.
+class OsFile {
+public:
+    // Both raise Error("Cannot open file \"<full path>\". <reason>") or "Cannot create file ...".
+    static OsFile OpenRead(const std::string& path);
+    static OsFile Create(const std::string& path);
+
+    OsFile(OsFile&& other) noexcept;
+    OsFile& operator=(OsFile&& other) noexcept;
+    OsFile(const OsFile&) = delete;
+    OsFile& operator=(const OsFile&) = delete;
+    ~OsFile();
+
+    // Bytes transferred, 0 at the end of the file, -1 when the OS reports a failure.
+    int64_t ReadAt(void* buffer, int64_t count, int64_t position);
+    int64_t WriteAt(const void* buffer, int64_t count, int64_t position);
+    int64_t Size() const;
+
+private:
+    explicit OsFile(intptr_t handle) : handle_(handle) {}
+    void Close() noexcept;
+
+    intptr_t handle_;
+};
+
+}  // namespace kestrin::platform

@@ -1,0 +1,83 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/error.h"
+#include "platform/file.h"
+#include "platform/filesystem.h"
+#include "platform/posix/native_path.h"
+
+namespace kestrin::platform {
+
+namespace {
+
+[[noreturn]] void RaiseFileError(const char* what, const std::string& path, int error) {
+    throw Error(std::string(what) + " \"" + FullPath(path) + "\". " + std::strerror(error));
+}
+
+// Each call moves at most this much, well inside what every POSIX system accepts at once.
+constexpr int64_t MaxTransfer = int64_t{1} << 30;
+
+}  // namespace
+
+OsFile OsFile::OpenRead(const std::string& path) {
+    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) RaiseFileError("Cannot open file", path, errno);
+    OsFile file(fd);
+    struct stat status {};
+    // A folder opens on POSIX but is no file to read.
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) RaiseFileError("Cannot open file", path, EISDIR);
+    return file;
+}
+
+OsFile OsFile::Create(const std::string& path) {
+    const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) RaiseFileError("Cannot create file", path, errno);
+    return OsFile(fd);
+}
+
+OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+
+OsFile& OsFile::operator=(OsFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+OsFile::~OsFile() { Close(); }
+
+void OsFile::Close() noexcept {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+    handle_ = -1;
+}
+
+int64_t OsFile::ReadAt(void* buffer, int64_t count, int64_t position) {
+    for (;;) {
+        const ssize_t done = ::pread(static_cast<int>(handle_), buffer, static_cast<size_t>(std::min(count, MaxTransfer)),
+                                     static_cast<off_t>(position));
+        if (done >= 0 || errno != EINTR) return done;
+    }
+}
+
+int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
+    for (;;) {
+        const ssize_t done = ::pwrite(static_cast<int>(handle_), buffer,
+                                      static_cast<size_t>(std::min(count, MaxTransfer)), static_cast<off_t>(position));
+        if (done >= 0 || errno != EINTR) return done;
+    }
+}
+
+int64_t OsFile::Size() const {
+    struct stat status {};
+    if (::fstat(static_cast<int>(handle_), &status) != 0) return 0;
+    return status.st_size;
+}
+
+}  // namespace kestrin::platform

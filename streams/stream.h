@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/file.h"
+
+namespace kestrin {
+
+// A seekable byte stream with a signed 64-bit position. A position past the end, or before the
+// start, is allowed: a read there delivers nothing.
+class TStream {
+public:
+    // Copies move through one buffer in pieces of at most this many bytes.
+    static constexpr int64_t CopyPieceSize = 61440;
+
+    TStream() = default;
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
+    virtual ~TStream() = default;
+
+    int64_t Position() const { return FPosition; }
+    void SetPosition(int64_t position) { FPosition = position; }
+    virtual int64_t Size() const = 0;
+
+    // The plain transfers: a short count is no failure; a negative one is the OS's refusal.
+    virtual int64_t Read(void* buffer, int64_t count) = 0;
+    virtual int64_t Write(const void* buffer, int64_t count) = 0;
+
+    // Exact transfers: "Stream read error" / "Stream write error" when the bytes do not all move.
+    void ReadBuffer(void* buffer, int64_t count);
+    void WriteBuffer(const void* buffer, int64_t count);
+
+    // Copies `count` bytes from the source's position to this one's; a count of 0 or below
+    // copies the whole source from its start. Returns the count copied.
+    int64_t CopyFrom(TStream& source, int64_t count);
+
+protected:
+    TStream(TStream&&) = default;
+    TStream& operator=(TStream&&) = default;
+
+    int64_t FPosition = 0;
+};
+
+class TFileStream final : public TStream {
+public:
+    enum class Mode { OpenRead, Create };
+
+    // Raises the open or create error of the platform layer.
+    TFileStream(const std::string& fileName, Mode mode);
+    TFileStream(TFileStream&&) = default;
+    TFileStream& operator=(TFileStream&&) = default;
+
+    int64_t Size() const override { return file_.Size(); }
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+
+private:
+    platform::OsFile file_;
+};
+
+class TMemoryStream final : public TStream {
+public:
+    TMemoryStream() = default;
+
+    int64_t Size() const override { return size_; }
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+
+    // Makes room for `capacity` bytes at once, so that a stream of known length grows without
+    // copying; "Out of memory" when the memory cannot be had.
+    void Reserve(int64_t capacity);
+
+    const uint8_t* Memory() const { return memory_.get(); }
+
+    // Creates the file and writes the whole content into it, whatever the position.
+    void SaveToFile(const std::string& fileName) const;
+
+private:
+    struct FreeMemory {
+        void operator()(uint8_t* memory) const;
+    };
+
+    std::unique_ptr<uint8_t, FreeMemory> memory_;
+    int64_t size_ = 0;
+    int64_t capacity_ = 0;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,87 @@
+#include "streams/stream_helper.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace kestrin {
+
+namespace {
+
+// A memory stream about to receive `count` bytes from `source` reserves them once, but never
+// more than the source can still deliver: a crafted count must not size an allocation.
+void ReserveFor(TStream& destination, const TStream& source, int64_t count) {
+    auto* memory = dynamic_cast<TMemoryStream*>(&destination);
+    if (memory == nullptr) return;
+    const int64_t available = std::max<int64_t>(0, source.Size() - std::max<int64_t>(0, source.Position()));
+    memory->Reserve(memory->Position() + std::min(count, available));
+}
+
+}  // namespace
+
+int64_t CopyFromAt(TStream& destination, TStream& source, int64_t position, int64_t count) {
+    source.SetPosition(position);
+    if (count < 0) RaiseRangeError();
+    ReserveFor(destination, source, count);
+    const int64_t result = count;
+    std::vector<uint8_t> buffer(static_cast<std::size_t>(std::min(count, TStream::CopyPieceSize)));
+    while (count != 0) {
+        const int64_t piece = std::min(count, TStream::CopyPieceSize);
+        source.ReadBuffer(buffer.data(), piece);
+        destination.WriteBuffer(buffer.data(), piece);
+        count -= piece;
+    }
+    return result;
+}
+
+void ExtractToStream(TStream& source, TStream& destination, int64_t position, int32_t count) {
+    source.SetPosition(position);
+    if (count <= 0) return;
+    ReserveFor(destination, source, count);
+    destination.CopyFrom(source, count);
+}
+
+void ExtractToFile(TStream& source, const std::string& fileName, int64_t position, int32_t count) {
+    source.SetPosition(position);
+    SaveBytesToFile(source, fileName, count);
+}
+
+void SaveBytesToFile(TStream& source, const std::string& fileName, int32_t count) {
+    TMemoryStream memory;
+    std::exception_ptr failure;
+    if (count > 0) {
+        try {
+            ReserveFor(memory, source, count);
+            memory.CopyFrom(source, count);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    memory.SaveToFile(fileName);
+    if (failure) std::rethrow_exception(failure);
+}
+
+int32_t ReadInt32(TStream& stream, int32_t& value) {
+    std::array<uint8_t, 4> bytes{};
+    stream.ReadBuffer(bytes.data(), bytes.size());
+    value = static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+                                 uint32_t{bytes[3]} << 24);
+    return value;
+}
+
+int64_t WriteByte(TStream& stream, uint8_t value) {
+    stream.WriteBuffer(&value, 1);
+    return stream.Position();
+}
+
+int64_t WriteInt64(TStream& stream, int64_t value) {
+    std::array<uint8_t, 8> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+    stream.WriteBuffer(bytes.data(), bytes.size());
+    return stream.Position();
+}
+
+}  // namespace kestrin

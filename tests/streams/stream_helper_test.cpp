@@ -1,0 +1,199 @@
+#include "streams/stream_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/error.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrin {
+namespace {
+
+using test::Bytes;
+using test::CountingBytes;
+using test::TempFolder;
+
+TMemoryStream MemoryWith(const Bytes& bytes) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    return stream;
+}
+
+Bytes ContentOf(const TMemoryStream& stream) { return Bytes(stream.Memory(), stream.Memory() + stream.Size()); }
+
+// Remembers the size of every write, so that the pieces of a copy can be seen.
+class PieceRecorder final : public TStream {
+public:
+    std::vector<int64_t> writes;
+    int64_t reads = 0;
+
+    int64_t Size() const override { return 0; }
+    int64_t Read(void*, int64_t) override {
+        ++reads;
+        return 0;
+    }
+    int64_t Write(const void*, int64_t count) override {
+        writes.push_back(count);
+        FPosition += count;
+        return count;
+    }
+};
+
+std::string ErrorText(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(CopyFromAt, MovesPiecesOfAtMost61440Bytes) {
+    struct Case {
+        int64_t available;
+        int64_t count;
+        std::vector<int64_t> pieces;
+        std::string error;
+    };
+    const Case cases[] = {
+        {100000, 0, {}, "no error"},
+        {100000, 61440, {61440}, "no error"},
+        {100000, 61441, {61440, 1}, "no error"},
+        {130000, 150000, {61440, 61440}, "Stream read error"},
+    };
+    for (const auto& c : cases) {
+        auto source = MemoryWith(Bytes(static_cast<std::size_t>(c.available)));
+        PieceRecorder destination;
+        int64_t result = -1;
+        EXPECT_EQ(ErrorText([&] { result = CopyFromAt(destination, source, 0, c.count); }), c.error) << c.count;
+        EXPECT_EQ(destination.writes, c.pieces) << c.count;
+        if (c.error == "no error") {
+            EXPECT_EQ(result, c.count);
+        }
+    }
+}
+
+TEST(CopyFromAt, CopiesFromTheGivenPositionToTheCurrentOne) {
+    auto source = MemoryWith(CountingBytes(200));
+    source.SetPosition(3);
+    TMemoryStream destination;
+    destination.SetPosition(2);
+    EXPECT_EQ(CopyFromAt(destination, source, 100, 4), 4);
+    EXPECT_EQ(ContentOf(destination), (Bytes{0, 0, 100, 101, 102, 103}));
+    EXPECT_EQ(source.Position(), 104);
+}
+
+TEST(CopyFromAt, NegativeCountIsARangeErrorBeforeAnythingIsRead) {
+    PieceRecorder source;
+    TMemoryStream destination;
+    EXPECT_EQ(ErrorText([&] { CopyFromAt(destination, source, 0, -1); }), "Range check error");
+    EXPECT_EQ(source.reads, 0);
+    EXPECT_EQ(destination.Size(), 0);
+}
+
+TEST(CopyFromAt, ANegativePositionReadsLikeOnePastTheEnd) {
+    auto source = MemoryWith(CountingBytes(100));
+    TMemoryStream destination;
+    EXPECT_EQ(ErrorText([&] { CopyFromAt(destination, source, -10, 4); }), "Stream read error");
+}
+
+TEST(ExtractToStream, AppendsTheRangeAtTheDestinationPosition) {
+    auto source = MemoryWith(CountingBytes(100));
+    auto destination = MemoryWith(Bytes{9, 9});
+    destination.SetPosition(2);
+    ExtractToStream(source, destination, 50, 3);
+    EXPECT_EQ(ContentOf(destination), (Bytes{9, 9, 50, 51, 52}));
+}
+
+TEST(ExtractToStream, CountOfZeroOrBelowCopiesNothing) {
+    for (int32_t count : {0, -1}) {
+        auto source = MemoryWith(CountingBytes(100));
+        TMemoryStream destination;
+        ExtractToStream(source, destination, 50, count);
+        EXPECT_EQ(destination.Size(), 0) << count;
+        EXPECT_EQ(source.Position(), 50) << count;
+    }
+}
+
+TEST(ExtractToFile, WritesTheRangeAsAFile) {
+    TempFolder folder;
+    auto source = MemoryWith(CountingBytes(300));
+    ExtractToFile(source, folder / "out.data", 250, 40);
+    EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), CountingBytes(40, 250));
+}
+
+TEST(ExtractToFile, CountOfZeroOrBelowReplacesTheFileWithAnEmptyOne) {
+    for (int32_t count : {0, -7}) {
+        TempFolder folder;
+        test::WriteFileBytes(folder / "out.data", CountingBytes(20));
+        auto source = MemoryWith(CountingBytes(100));
+        ExtractToFile(source, folder / "out.data", 10, count);
+        EXPECT_TRUE(test::ReadFileBytes(folder / "out.data").empty()) << count;
+    }
+}
+
+TEST(ExtractToFile, ShortSourceLeavesTheWholePiecesReadThenFails) {
+    struct Case {
+        int64_t position;
+        int32_t count;
+        std::size_t kept;
+    };
+    // 130000 bytes from position 0 hold two whole pieces of a 150000-byte range; past the end
+    // nothing is read at all.
+    const Case cases[] = {{0, 150000, 2 * 61440}, {200000, 10, 0}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        auto source = MemoryWith(CountingBytes(130000));
+        EXPECT_EQ(ErrorText([&] { ExtractToFile(source, folder / "out.data", c.position, c.count); }),
+                  "Stream read error");
+        EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), CountingBytes(c.kept)) << c.position;
+    }
+}
+
+TEST(SaveBytesToFile, ReadsFromTheCurrentPosition) {
+    TempFolder folder;
+    auto source = MemoryWith(CountingBytes(100));
+    source.SetPosition(90);
+    SaveBytesToFile(source, folder / "out.data", 10);
+    EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), CountingBytes(10, 90));
+}
+
+TEST(SaveBytesToFile, CreateErrorNamesTheFullPath) {
+    TempFolder folder;
+    auto source = MemoryWith(CountingBytes(100));
+    const auto path = folder / "missing/out.data";
+    EXPECT_EQ(ErrorText([&] { SaveBytesToFile(source, path, 10); }),
+              "Cannot create file \"" + path + "\". No such file or directory");
+    EXPECT_EQ(source.Position(), 10) << "the bytes are read before the file is created";
+}
+
+TEST(ReadInt32, ReadsLittleEndianAndAdvances) {
+    auto stream = MemoryWith(Bytes{0xAA, 0x1D, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF});
+    stream.SetPosition(1);
+    int32_t value = 0;
+    EXPECT_EQ(ReadInt32(stream, value), 29);
+    EXPECT_EQ(value, 29);
+    EXPECT_EQ(ReadInt32(stream, value), -1);
+    EXPECT_EQ(stream.Position(), 9);
+}
+
+TEST(ReadInt32, FailsWithFewerThanFourBytes) {
+    auto stream = MemoryWith(Bytes{1, 2, 3});
+    int32_t value = 0;
+    EXPECT_EQ(ErrorText([&] { ReadInt32(stream, value); }), "Stream read error");
+}
+
+TEST(WriteByteAndWriteInt64, WriteLittleEndianAndReturnThePositionReached) {
+    TMemoryStream stream;
+    stream.SetPosition(5);
+    EXPECT_EQ(WriteByte(stream, 0x7F), 6);
+    EXPECT_EQ(WriteInt64(stream, 0x0102030405060708), 14);
+    EXPECT_EQ(WriteInt64(stream, -2), 22);
+    EXPECT_EQ(ContentOf(stream), (Bytes{0, 0, 0, 0, 0, 0x7F, 8, 7, 6, 5, 4, 3, 2, 1, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF,
+                                        0xFF, 0xFF, 0xFF}));
+}
+
+}  // namespace
+}  // namespace kestrin

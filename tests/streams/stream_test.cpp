@@ -1,0 +1,156 @@
+#include "streams/stream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/error.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrin {
+namespace {
+
+using test::Bytes;
+using test::CountingBytes;
+using test::TempFolder;
+
+TMemoryStream MemoryWith(const Bytes& bytes) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    return stream;
+}
+
+TEST(MemoryStream, PlainReadComesUpShortWithoutFailing) {
+    auto stream = MemoryWith(CountingBytes(10));
+    stream.SetPosition(6);
+    Bytes buffer(8, 0xEE);
+    EXPECT_EQ(stream.Read(buffer.data(), 8), 4);
+    EXPECT_EQ(buffer, (Bytes{6, 7, 8, 9, 0xEE, 0xEE, 0xEE, 0xEE}));
+    EXPECT_EQ(stream.Read(buffer.data(), 8), 0);
+}
+
+TEST(MemoryStream, ReadsNothingBeforeTheStartOrBehindTheEnd) {
+    auto stream = MemoryWith(CountingBytes(10));
+    Bytes buffer(4);
+    for (int64_t position : {int64_t{-1}, int64_t{-100000}, int64_t{10}, int64_t{1} << 40}) {
+        stream.SetPosition(position);
+        EXPECT_EQ(stream.Read(buffer.data(), 4), 0) << position;
+    }
+}
+
+TEST(MemoryStream, ReadBufferFailsWhenTheBytesRunOut) {
+    auto stream = MemoryWith(CountingBytes(10));
+    stream.SetPosition(7);
+    Bytes buffer(4);
+    try {
+        stream.ReadBuffer(buffer.data(), 4);
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Stream read error");
+    }
+}
+
+TEST(MemoryStream, WritingBehindTheEndLeavesZeros) {
+    TMemoryStream stream;
+    stream.SetPosition(3);
+    const uint8_t value = 0xAB;
+    stream.WriteBuffer(&value, 1);
+    EXPECT_EQ(stream.Size(), 4);
+    EXPECT_EQ(stream.Position(), 4);
+    EXPECT_EQ(Bytes(stream.Memory(), stream.Memory() + 4), (Bytes{0, 0, 0, 0xAB}));
+}
+
+TEST(MemoryStream, WriteBeforeTheStartFails) {
+    TMemoryStream stream;
+    stream.SetPosition(-1);
+    const uint8_t value = 1;
+    EXPECT_THROW(stream.WriteBuffer(&value, 1), Error);
+}
+
+TEST(Stream, CopyFromWithCountZeroOrBelowCopiesTheWholeSourceFromItsStart) {
+    for (int64_t count : {int64_t{0}, int64_t{-5}}) {
+        auto source = MemoryWith(CountingBytes(100000));
+        source.SetPosition(500);
+        TMemoryStream destination;
+        EXPECT_EQ(destination.CopyFrom(source, count), 100000);
+        EXPECT_EQ(Bytes(destination.Memory(), destination.Memory() + destination.Size()), CountingBytes(100000));
+    }
+}
+
+TEST(Stream, CopyFromCopiesFromTheSourcePosition) {
+    auto source = MemoryWith(CountingBytes(100));
+    source.SetPosition(10);
+    TMemoryStream destination;
+    EXPECT_EQ(destination.CopyFrom(source, 5), 5);
+    EXPECT_EQ(Bytes(destination.Memory(), destination.Memory() + 5), (Bytes{10, 11, 12, 13, 14}));
+    EXPECT_EQ(source.Position(), 15);
+}
+
+TEST(FileStream, CreateWritesAndOpenReadsBack) {
+    TempFolder folder;
+    const auto path = folder / "data.bin";
+    {
+        TFileStream file(path, TFileStream::Mode::Create);
+        file.SetPosition(2);
+        const Bytes bytes{1, 2, 3};
+        file.WriteBuffer(bytes.data(), 3);
+    }
+    TFileStream file(path, TFileStream::Mode::OpenRead);
+    EXPECT_EQ(file.Size(), 5);
+    Bytes buffer(8, 0xEE);
+    EXPECT_EQ(file.Read(buffer.data(), 8), 5);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 5), (Bytes{0, 0, 1, 2, 3}));
+}
+
+TEST(FileStream, CreateReplacesAnExistingFile) {
+    TempFolder folder;
+    const auto path = folder / "data.bin";
+    test::WriteFileBytes(path, CountingBytes(50));
+    { TFileStream file(path, TFileStream::Mode::Create); }
+    EXPECT_TRUE(test::ReadFileBytes(path).empty());
+}
+
+TEST(FileStream, ReadsNothingAtANegativePosition) {
+    TempFolder folder;
+    const auto path = folder / "data.bin";
+    test::WriteFileBytes(path, CountingBytes(50));
+    TFileStream file(path, TFileStream::Mode::OpenRead);
+    file.SetPosition(-8);
+    Bytes buffer(4);
+    EXPECT_EQ(file.Read(buffer.data(), 4), 0);
+}
+
+std::string ErrorOf(const std::string& path, TFileStream::Mode mode) {
+    try {
+        TFileStream file(path, mode);
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(FileStream, FailuresNameTheFullPathAndTheReason) {
+    TempFolder folder;
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const auto full = (folder.path() / "missing" / "x.bin").string();
+    struct Case {
+        std::string path;
+        TFileStream::Mode mode;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"missing\\x.bin", TFileStream::Mode::OpenRead,
+         "Cannot open file \"" + full + "\". No such file or directory"},
+        {"missing/x.bin", TFileStream::Mode::Create,
+         "Cannot create file \"" + full + "\". No such file or directory"},
+        {folder.path().string(), TFileStream::Mode::OpenRead,
+         "Cannot open file \"" + folder.path().string() + "\". Is a directory"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.path, c.mode), c.expected) << c.path;
+    std::filesystem::current_path(cwd);
+}
+
+}  // namespace
+}  // namespace kestrin
