@@ -1,0 +1,38 @@
+#pragma once
+
+// The export of every archive version; included by the version sources, which instantiate it.
+
+#include "anvil/archive.h"
+#include "anvil/messages.h"
+#include "platform/console.h"
+#include "streams/stream_helper.h"
+
+namespace kestrin::anvil {
+
+template <typename Layout, typename Derived>
+bool TForgeArchive<Layout, Derived>::ExportAll(const std::string& Folder, bool ShowLog) {
+    for (const auto& file : Files) {
+        const std::string fileName = file.Name + messages::DataExtension;
+        if (ShowLog) platform::console::WriteLine(messages::Exporting + fileName);
+        ExtractToFile(*FS, Folder + fileName, file.Offset, file.Size);
+    }
+    return true;
+}
+
+template <typename Layout, typename Derived>
+bool TForgeArchive<Layout, Derived>::ExportToFile(const std::string& FileName, int32_t Index) {
+    if (Index < 0 || Index >= FileCount) return false;
+    const auto& file = Files[static_cast<std::size_t>(Index)];
+    ExtractToFile(*FS, FileName, file.Offset, file.Size);
+    return true;
+}
+
+template <typename Layout, typename Derived>
+bool TForgeArchive<Layout, Derived>::ExportToStream(TStream& Output, int32_t Index) {
+    if (Index < 0 || Index >= FileCount) return false;
+    const auto& file = Files[static_cast<std::size_t>(Index)];
+    ExtractToStream(*FS, Output, file.Offset, file.Size);
+    return true;
+}
+
+}  // namespace kestrin::anvil

@@ -1,0 +1,92 @@
+#pragma once
+
+// The reader of every archive version; included by the version sources, which instantiate it.
+
+#include "anvil/archive.h"
+#include "anvil/archive_support.h"
+#include "anvil/messages.h"
+#include "anvil/names.h"
+#include "platform/console.h"
+#include "platform/error.h"
+#include "platform/filesystem.h"
+
+namespace kestrin::anvil {
+
+template <typename Layout, typename Derived>
+std::optional<Derived> TForgeArchive<Layout, Derived>::Create(const std::string& FileName) {
+    // The loader has checked this already; the file may have gone since.
+    if (!platform::FileExists(FileName)) {
+        platform::console::WriteLine(messages::FileNotFoundStart + FileName + messages::FileNotFoundEnd);
+        return std::nullopt;
+    }
+    Derived forge;
+    forge.FileLink = FileName;
+    if (!forge.ReadTables()) return std::nullopt;
+    return forge;
+}
+
+// Every record is read with the plain read: whatever lies past the end of the archive reads as
+// zeros, so a truncated archive yields empty names and sizes rather than an error.
+template <typename Layout, typename Derived>
+bool TForgeArchive<Layout, Derived>::ReadTables() {
+    try {
+        FS.emplace(FileLink, TFileStream::Mode::OpenRead);
+    } catch (const Error& error) {
+        platform::console::WriteLine(messages::ErrorPrefix + std::string(error.what()));
+        return false;
+    }
+    MainHeader = ReadRecord<TForgeMainHeader>(*FS);
+    FS->SetPosition(MainHeader.HeaderOffset.get());
+    Header = ReadRecord<TForgeHeader>(*FS);
+    if constexpr (Layout::Ghost == GhostTableRule::WhenAC1AndChained) Is_AC1 = Layout::IsAC1(Header);
+    FS->SetPosition(Header.FileDataOffset.get());
+    FILEDATA = ReadRecord<TForgeFileData>(*FS);
+
+    FileCount = FILEDATA.IndexCount.get();
+    if (FileCount < 0) RaiseRangeError();
+    constexpr int64_t bytesPerEntry = sizeof(TForgeIndexTable) + sizeof(TForgeNameTable) + sizeof(TForgeFiles) +
+                                      (Layout::HasRAWDataTable ? sizeof(TForgeRAWDataTable) : 0) + 160;
+    CheckTableMemory(FileCount, bytesPerEntry);
+    Files.resize(static_cast<std::size_t>(FileCount));
+
+    ReadIndexTable();
+    ReadNameTable();
+    if constexpr (Layout::HasRAWDataTable) ReadRAWDataTable();
+    return true;
+}
+
+template <typename Layout, typename Derived>
+void TForgeArchive<Layout, Derived>::ReadIndexTable() {
+    FS->SetPosition(FILEDATA.IndexTableOffset.get());
+    IndexTable.assign(Files.size(), TForgeIndexTable{});
+    FS->Read(IndexTable.data(), static_cast<int64_t>(IndexTable.size() * sizeof(TForgeIndexTable)));
+    if constexpr (!Layout::HasRAWDataTable) {
+        for (std::size_t i = 0; i < Files.size(); ++i) {
+            Files[i].Offset = IndexTable[i].RAWTableOffset.get();
+            Files[i].Size = IndexTable[i].RAWDataSize.get();
+        }
+    }
+}
+
+template <typename Layout, typename Derived>
+void TForgeArchive<Layout, Derived>::ReadNameTable() {
+    FS->SetPosition(FILEDATA.NameTableOffset.get());
+    NameTable.assign(Files.size(), TForgeNameTable{});
+    FS->Read(NameTable.data(), static_cast<int64_t>(NameTable.size() * sizeof(TForgeNameTable)));
+    for (std::size_t i = 0; i < Files.size(); ++i)
+        Files[i].Name = std::to_string(i) + "-" + SanitizeName(DecodeName(NameTable[i].Name));
+}
+
+// The size of an entry comes from its raw data record, and its data follows that record.
+template <typename Layout, typename Derived>
+void TForgeArchive<Layout, Derived>::ReadRAWDataTable() {
+    RAWDataTable.assign(Files.size(), TForgeRAWDataTable{});
+    for (std::size_t i = 0; i < Files.size(); ++i) {
+        FS->SetPosition(IndexTable[i].RAWTableOffset.get());
+        FS->Read(&RAWDataTable[i], sizeof(TForgeRAWDataTable));
+        Files[i].Offset = FS->Position();
+        Files[i].Size = RAWDataTable[i].RAWSize.get();
+    }
+}
+
+}  // namespace kestrin::anvil

@@ -1,0 +1,133 @@
+#pragma once
+
+// The rebuild of every archive version; included by the version sources, which instantiate it.
+
+#include "anvil/archive.h"
+#include "anvil/archive_support.h"
+#include "anvil/import_file.h"
+#include "anvil/messages.h"
+#include "anvil/padding.h"
+#include "platform/console.h"
+#include "platform/error.h"
+#include "streams/pending_file.h"
+#include "streams/stream_helper.h"
+
+namespace kestrin::anvil {
+
+// The rebuilt archive keeps everything in front of the first entry's data, the prefix, and
+// rewrites the first block's tables inside it; the entries follow one after the other.
+template <typename Layout, typename Derived>
+bool TForgeArchive<Layout, Derived>::ImportAll(const std::string& Folder, bool ShowLog) {
+    if (!TablesLieInPrefix()) {
+        platform::console::WriteLine(messages::TablesOutsidePrefix);
+        return false;
+    }
+    std::optional<TPendingFile> rebuilt;
+    try {
+        rebuilt.emplace(FileLink + ".NEW");
+    } catch (const Error& error) {
+        platform::console::WriteLine(messages::ErrorPrefix + std::string(error.what()));
+        return false;
+    }
+    auto& output = rebuilt->Stream();
+    if (Files.empty()) {
+        // Without a first entry there is no prefix to keep and nothing to replace.
+        FS->SetPosition(0);
+        output.CopyFrom(*FS, FS->Size());
+    } else {
+        FS->SetPosition(0);
+        output.CopyFrom(*FS, IndexTable[0].RAWTableOffset.get());
+        WriteEntries(output, Folder, ShowLog);
+        WriteTables(output);
+        if (CarriesGhostTables()) CarryGhostTables(output);
+    }
+    rebuilt->Commit();
+    return true;
+}
+
+// The tables are rewritten in place inside the prefix; anywhere else they would overwrite entry
+// data. A carried block is linked from the first block's record, which must be there too.
+template <typename Layout, typename Derived>
+bool TForgeArchive<Layout, Derived>::TablesLieInPrefix() const {
+    if (Files.empty()) return true;
+    const int64_t prefix = IndexTable[0].RAWTableOffset.get();
+    const auto count = static_cast<int64_t>(Files.size());
+    return RangeWithin(FILEDATA.IndexTableOffset.get(), count * int64_t{sizeof(TForgeIndexTable)}, prefix) &&
+           RangeWithin(FILEDATA.NameTableOffset.get(), count * int64_t{sizeof(TForgeNameTable)}, prefix) &&
+           (!CarriesGhostTables() || RangeWithin(Header.FileDataOffset.get(), sizeof(TForgeFileData), prefix));
+}
+
+template <typename Layout, typename Derived>
+bool TForgeArchive<Layout, Derived>::CarriesGhostTables() const {
+    const bool chained = FILEDATA.NextFileData.get() != -1;
+    switch (Layout::Ghost) {
+        case GhostTableRule::Never: return false;
+        case GhostTableRule::WhenAC1AndChained: return Is_AC1 && chained;
+        case GhostTableRule::WhenChained: return chained;
+    }
+    return false;
+}
+
+template <typename Layout, typename Derived>
+void TForgeArchive<Layout, Derived>::WriteEntries(TStream& output, const std::string& Folder, bool ShowLog) {
+    for (std::size_t i = 0; i < Files.size(); ++i) {
+        const auto& file = Files[i];
+        if (ShowLog) platform::console::WriteLine(messages::Importing + file.Name);
+        TMemoryStream data;
+        IndexTable[i].RAWTableOffset = output.Position();
+        const int64_t loaded = LoadImportFile(Folder + file.Name + messages::DataExtension, data);
+        if (loaded >= 0) {
+            const auto size = static_cast<int32_t>(loaded);
+            IndexTable[i].RAWDataSize = size;
+            NameTable[i].RAWSize = size;
+            if constexpr (Layout::HasRAWDataTable) RAWDataTable[i].RAWSize = size;
+        } else {
+            CopyFromAt(data, *FS, file.Offset, file.Size);
+        }
+        if constexpr (Layout::HasRAWDataTable) WriteRecord(output, RAWDataTable[i]);
+        output.WriteBuffer(data.Memory(), data.Size());
+        WritePadding(output, static_cast<int32_t>(i), data.Size());
+    }
+}
+
+template <typename Layout, typename Derived>
+void TForgeArchive<Layout, Derived>::WritePadding(TStream& output, int32_t index, int64_t dataSize) {
+    if constexpr (Layout::Padding == EntryPadding::ToPositionBlock)
+        WriteZeros(output, PositionPadding(output.Position(), index, FileCount, Is_AC1));
+    else if constexpr (Layout::Padding == EntryPadding::ToRecordSizeBlock)
+        WriteZeros(output, RecordSizePadding(dataSize));
+}
+
+template <typename Layout, typename Derived>
+void TForgeArchive<Layout, Derived>::WriteTables(TStream& output) {
+    output.SetPosition(FILEDATA.IndexTableOffset.get());
+    output.WriteBuffer(IndexTable.data(), static_cast<int64_t>(IndexTable.size() * sizeof(TForgeIndexTable)));
+    output.SetPosition(FILEDATA.NameTableOffset.get());
+    output.WriteBuffer(NameTable.data(), static_cast<int64_t>(NameTable.size() * sizeof(TForgeNameTable)));
+}
+
+// The second block's record moves to the end of the rebuilt archive, followed by everything
+// behind it in the source, where its tables are; its table offsets move by the same distance.
+template <typename Layout, typename Derived>
+void TForgeArchive<Layout, Derived>::CarryGhostTables(TStream& output) {
+    if constexpr (Layout::AnnouncesGhostTables) platform::console::WriteLine(messages::BuildingGhostTables);
+    auto& ghost = GhostTables;
+    ghost.OffsetOriginal = FILEDATA.NextFileData.get();
+    ghost.OffsetModded = output.Size();
+    ghost.ChangeValue = OffsetDistance(ghost.OffsetModded, ghost.OffsetOriginal);
+    FS->SetPosition(ghost.OffsetOriginal);
+    ghost.FileData = ReadRecord<TForgeFileData>(*FS);
+    ghost.FileData.IndexTableOffset = ShiftedOffset(ghost.FileData.IndexTableOffset.get(), ghost.ChangeValue);
+    ghost.FileData.NameTableOffset = ShiftedOffset(ghost.FileData.NameTableOffset.get(), ghost.ChangeValue);
+    output.SetPosition(ghost.OffsetModded);
+    WriteRecord(output, ghost.FileData);
+    ghost.CopySize = GhostTailSize(ghost.OffsetOriginal, FS->Size());
+    if (ghost.CopySize > 0) {
+        FS->SetPosition(ghost.OffsetOriginal + int64_t{sizeof(TForgeFileData)});
+        output.CopyFrom(*FS, ghost.CopySize);
+    }
+    output.SetPosition(Header.FileDataOffset.get() + int64_t{offsetof(TForgeFileData, NextFileData)});
+    WriteInt64(output, ghost.OffsetModded);
+}
+
+}  // namespace kestrin::anvil
