@@ -1,0 +1,93 @@
+#include "front/loader.h"
+
+#include <type_traits>
+
+#include "front/texts.h"
+#include "platform/console.h"
+#include "platform/error.h"
+#include "platform/filesystem.h"
+#include "platform/paths.h"
+#include "streams/stream_helper.h"
+
+namespace kestrin::front {
+
+ForgeObject Forge;
+int32_t ForgeVersion = 0;
+
+namespace {
+
+using platform::console::WriteLine;
+
+constexpr int64_t VersionOffset = 9;
+
+int32_t ReadForgeVersion(const std::string& FileName) {
+    TFileStream file(FileName, TFileStream::Mode::OpenRead);
+    file.SetPosition(VersionOffset);
+    int32_t version = 0;
+    ReadInt32(file, version);
+    return version;
+}
+
+template <typename TVersionForge>
+bool CreateForge(const std::string& FileName) {
+    try {
+        auto forge = TVersionForge::Create(FileName);
+        if (!forge) return false;
+        Forge.emplace<TVersionForge>(std::move(*forge));
+        return true;
+    } catch (const std::exception& error) {
+        WriteLine(texts::ErrorPrefix + MessageOf(error));
+        return false;
+    }
+}
+
+// Calls `operation` on the current archive object; nothing when there is none.
+template <typename Operation>
+void WithForge(Operation operation) {
+    std::visit(
+        [&](auto& forge) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(forge)>, std::monostate>) operation(forge);
+        },
+        Forge);
+}
+
+}  // namespace
+
+bool OpenForge(const std::string& FileName) {
+    ForgeVersion = 0;
+    if (!platform::FileExists(FileName)) {
+        WriteLine(texts::FileNotFound);
+        return false;
+    }
+    ForgeVersion = ReadForgeVersion(FileName);
+    switch (ForgeVersion) {
+        case anvil::Tv25Layout::Version: return CreateForge<anvil::Tv25Forge>(FileName);
+        case anvil::Tv26Layout::Version: return CreateForge<anvil::Tv26Forge>(FileName);
+        case anvil::Tv27Layout::Version: return CreateForge<anvil::Tv27Forge>(FileName);
+        case anvil::Tv28Layout::Version: return CreateForge<anvil::Tv28Forge>(FileName);
+        case anvil::Tv29Layout::Version: return CreateForge<anvil::Tv29Forge>(FileName);
+        default:
+            WriteLine(texts::VersionStart + std::to_string(ForgeVersion) + texts::VersionEnd);
+            return false;
+    }
+}
+
+void ExportForge(const std::string& Folder, bool ShowLog) {
+    const std::string prepared = PrepareFolder(Folder);
+    WithForge([&](auto& forge) { forge.ExportAll(prepared, ShowLog); });
+}
+
+void ImportForge(const std::string& Folder, bool ShowLog) {
+    const std::string prepared = platform::IncludeTrailingBackslash(Folder);
+    WithForge([&](auto& forge) { forge.ImportAll(prepared, ShowLog); });
+}
+
+void FreeForge() { Forge.emplace<std::monostate>(); }
+
+std::string PrepareFolder(const std::string& Folder) {
+    const std::string folder = platform::SlashesToBackslashes(Folder);
+    platform::CreateFolders(folder);
+    return platform::IncludeTrailingBackslash(folder);
+}
+
+}  // namespace kestrin::front

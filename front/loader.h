@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "anvil/v25.h"
+#include "anvil/v26.h"
+#include "anvil/v27.h"
+#include "anvil/v28.h"
+#include "anvil/v29.h"
+
+// The one place that maps an archive version to its archive class.
+namespace kestrin::front {
+
+// The current archive object, of the class of its version; empty outside a run.
+using ForgeObject = std::variant<std::monostate, anvil::Tv25Forge, anvil::Tv26Forge, anvil::Tv27Forge,
+                                 anvil::Tv28Forge, anvil::Tv29Forge>;
+
+extern ForgeObject Forge;
+extern int32_t ForgeVersion;  // read by the last OpenForge
+
+// Reads the archive version at byte 9 and creates the archive object of that version. False,
+// after printing why, when no object results; a file that cannot be opened, or is too short to
+// hold a version, raises Error.
+bool OpenForge(const std::string& FileName);
+
+void ExportForge(const std::string& Folder, bool ShowLog);
+void ImportForge(const std::string& Folder, bool ShowLog);
+void FreeForge();
+
+// The folder with "/" turned into "\" and a trailing "\", created with its parents.
+std::string PrepareFolder(const std::string& Folder);
+
+}  // namespace kestrin::front

@@ -1,0 +1,53 @@
+#include "front/runs.h"
+
+#include "front/entry.h"
+#include "front/loader.h"
+#include "front/texts.h"
+#include "platform/console.h"
+#include "platform/paths.h"
+
+namespace kestrin::front {
+
+namespace {
+
+using platform::console::WriteLine;
+
+void Announce(const char* action) {
+    WriteLine(action + platform::ExtractFileName(Run().ForgeFile) + texts::To +
+              platform::ExtractFileName(Run().OutputFolder) + texts::Ellipsis);
+    WriteLine("");
+}
+
+// Frees the archive object when a run ends, by an error too.
+struct ForgeRelease {
+    ForgeRelease() = default;
+    ForgeRelease(const ForgeRelease&) = delete;
+    ForgeRelease& operator=(const ForgeRelease&) = delete;
+    ~ForgeRelease() { FreeForge(); }
+};
+
+void Finish() {
+    WriteLine(texts::Done);
+    WriteLine("");
+}
+
+}  // namespace
+
+void ExportFiles() {
+    Announce(texts::ExportingFrom);
+    if (!OpenForge(Run().ForgeFile)) return;
+    ForgeRelease release;
+    WriteLine("");
+    ExportForge(PrepareFolder(Run().OutputFolder), true);
+    Finish();
+}
+
+void ImportFiles() {
+    Announce(texts::ImportingFrom);
+    if (!OpenForge(Run().ForgeFile)) return;
+    ForgeRelease release;
+    ImportForge(PrepareFolder(Run().OutputFolder), true);
+    Finish();
+}
+
+}  // namespace kestrin::front

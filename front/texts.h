@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+
+// The fixed console texts of the front end, exactly as the user sees them.
+namespace kestrin::front::texts {
+
+inline constexpr const char* Title = "Kestrin Tool [PC]";
+inline constexpr const char* Credit = "Kestrin Team";
+inline constexpr const char* WebAddress = "https://kestrin.example";
+
+inline constexpr std::array<const char*, 4> Usage = {
+    "Usage: [option] <File.forge> <OutputFolder>",
+    "Options: -e = Export Files",
+    "         -i = Import Files",
+    "         -h = This Help",
+};
+
+inline constexpr const char* ReadmeName = "Readme.txt";
+inline constexpr const char* PressEnter = "Press ENTER to exit.";
+
+inline constexpr const char* MissingArgument = "Error: Missing command-line argument!";
+inline constexpr const char* WrongArgumentStart = "Error: Wrong command-line argument (";
+inline constexpr const char* WrongArgumentEnd = ")";
+inline constexpr const char* ErrorPrefix = "ERROR: ";
+
+inline constexpr const char* ExportingFrom = "Exporting files from ";
+inline constexpr const char* ImportingFrom = "Importing files from ";
+inline constexpr const char* To = " to ";
+inline constexpr const char* Ellipsis = "...";
+inline constexpr const char* Done = "Done.";
+
+inline constexpr const char* FileNotFound = "ERROR: File not found. Aborting...";
+inline constexpr const char* VersionStart = "ERROR: Forge version ";
+inline constexpr const char* VersionEnd = " no supported. Aborting...";
+
+}  // namespace kestrin::front::texts
