@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "tests/anvil/any_forge.h"
 #include "tests/support/forge_builder.h"
+#include "tests/support/os_errors.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrin::test {
@@ -340,8 +341,8 @@ TEST(Rebuild, RebuiltArchiveThatCannotBeCreatedIsReported) {
     fs::create_directory(bench.rebuilt + ".partial");
     bench.Import(29);
     EXPECT_FALSE(bench.result);
-    EXPECT_EQ(bench.lines, std::vector<std::string>{"ERROR: Cannot create file \"" + bench.rebuilt +
-                                                    ".partial\". Is a directory"});
+    EXPECT_EQ(bench.lines, std::vector<std::string>{"ERROR: Cannot create file \"" + bench.rebuilt + ".partial\". " +
+                                                    OsFailureText(OsFailure::FolderAsFile)});
     EXPECT_FALSE(fs::exists(bench.rebuilt));
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/error.h"
+#include "tests/support/os_errors.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrin {
@@ -165,7 +166,8 @@ TEST(SaveBytesToFile, CreateErrorNamesTheFullPath) {
     auto source = MemoryWith(CountingBytes(100));
     const auto path = folder / "missing/out.data";
     EXPECT_EQ(ErrorText([&] { SaveBytesToFile(source, path, 10); }),
-              "Cannot create file \"" + path + "\". No such file or directory");
+              "Cannot create file \"" + (folder.path() / "missing" / "out.data").string() + "\". " +
+                  test::OsFailureText(test::OsFailure::MissingFolder));
     EXPECT_EQ(source.Position(), 10) << "the bytes are read before the file is created";
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/error.h"
+#include "tests/support/os_errors.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrin {
@@ -142,11 +143,11 @@ TEST(FileStream, FailuresNameTheFullPathAndTheReason) {
     };
     const Case cases[] = {
         {"missing\\x.bin", TFileStream::Mode::OpenRead,
-         "Cannot open file \"" + full + "\". No such file or directory"},
+         "Cannot open file \"" + full + "\". " + test::OsFailureText(test::OsFailure::MissingFolder)},
         {"missing/x.bin", TFileStream::Mode::Create,
-         "Cannot create file \"" + full + "\". No such file or directory"},
+         "Cannot create file \"" + full + "\". " + test::OsFailureText(test::OsFailure::MissingFolder)},
         {folder.path().string(), TFileStream::Mode::OpenRead,
-         "Cannot open file \"" + folder.path().string() + "\". Is a directory"},
+         "Cannot open file \"" + folder.path().string() + "\". " + test::OsFailureText(test::OsFailure::FolderAsFile)},
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.path, c.mode), c.expected) << c.path;
     std::filesystem::current_path(cwd);

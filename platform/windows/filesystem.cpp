@@ -1,0 +1,109 @@
+#include <string_view>
+
+#include "platform/error.h"
+#include "platform/filesystem.h"
+#include "platform/windows/native.h"
+
+namespace kestrin::platform {
+
+namespace {
+
+// The longest path the extended-length form reaches, in UTF-16 units.
+constexpr std::size_t LongestPath = 32767;
+
+[[noreturn]] void RaiseFolderError(const std::wstring& full, const std::string& why) {
+    throw Error("The folder path \"" + win::Narrow(full) + "\" " + why);
+}
+
+// Where the folders below the root begin: after "C:\", or after "\\server\share\".
+std::size_t RootLength(std::wstring_view full) {
+    if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return 3;
+    if (!full.starts_with(L"\\\\")) return 0;
+    const auto server = full.find(L'\\', 2);
+    const auto share = server == std::wstring_view::npos ? server : full.find(L'\\', server + 1);
+    return share == std::wstring_view::npos ? full.size() : share + 1;
+}
+
+// The characters Windows refuses in a name; ":" only after a drive letter.
+void CheckCharacters(const std::wstring& full) {
+    constexpr std::wstring_view Refused = L"<>\"|?*";
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        const wchar_t c = full[i];
+        if (c < 0x20) RaiseFolderError(full, "holds a control character, which Windows does not allow in a path.");
+        if (Refused.find(c) != std::wstring_view::npos || (c == L':' && !(i == 1 && RootLength(full) == 3)))
+            RaiseFolderError(full, "holds \"" + win::Narrow(std::wstring(1, c)) +
+                                       "\", which Windows does not allow in a path.");
+    }
+}
+
+void CheckLength(const std::wstring& full) {
+    if (win::ApiForm(full).size() > LongestPath)
+        RaiseFolderError(full, "is too long. " + win::SystemMessage(ERROR_FILENAME_EXCED_RANGE));
+}
+
+// CreateDirectoryW reports a missing drive as a missing parent folder, which it also is for a
+// parent it could not create: only the drive itself tells them apart.
+void CheckDrive(const std::wstring& full) {
+    if (RootLength(full) != 3) return;
+    const std::wstring root = full.substr(0, 3);
+    if (::GetDriveTypeW(root.c_str()) == DRIVE_NO_ROOT_DIR)
+        RaiseFolderError(full, "names the drive " + win::Narrow(root) + ", which does not exist.");
+}
+
+// Creates one folder whose parent is there. Only a malformed path raises; any other refusal
+// (access denied, a file in the way) is left to the first write into the folder, which names
+// the file concerned.
+void CreateFolder(const std::wstring& folder, const std::wstring& full) {
+    if (::CreateDirectoryW(win::ApiForm(folder).c_str(), nullptr)) return;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILENAME_EXCED_RANGE) RaiseFolderError(full, "is too long. " + win::SystemMessage(error));
+    if (error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME || error == ERROR_DIRECTORY)
+        RaiseFolderError(full, "is not valid. " + win::SystemMessage(error));
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(win::ApiPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void CreateFolders(const std::string& path) {
+    if (path.empty()) throw Error("The folder path is empty.");
+    const std::wstring full = win::WithoutExtendedPrefix(win::FullPathOf(path));
+    CheckCharacters(full);
+    CheckLength(full);
+    CheckDrive(full);
+    for (auto end = full.find(L'\\', RootLength(full)); end != std::wstring::npos; end = full.find(L'\\', end + 1))
+        CreateFolder(full.substr(0, end), full);
+    CreateFolder(full, full);
+}
+
+std::string ExecutablePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return std::string();
+        // A name that fills the buffer may have been cut short.
+        if (length < path.size()) return win::DisplayPath(std::wstring_view(path).substr(0, length));
+        path.resize(path.size() * 2);
+    }
+}
+
+std::string FullPath(const std::string& path) { return win::DisplayPath(win::FullPathOf(path)); }
+
+void ReplaceFile(const std::string& from, const std::string& to) {
+    if (::MoveFileExW(win::ApiPath(from).c_str(), win::ApiPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return;
+    const DWORD error = ::GetLastError();
+    throw Error("Cannot create file \"" + FullPath(to) + "\". " + win::SystemMessage(error));
+}
+
+void RemoveFile(const std::string& path) noexcept {
+    // Only the path conversion can throw, and only for want of memory; clean-up then gives up.
+    try {
+        ::DeleteFileW(win::ApiPath(path).c_str());
+    } catch (...) {
+    }
+}
+
+}  // namespace kestrin::platform
