@@ -44,8 +44,11 @@ bool TForgeArchive<Layout, Derived>::ReadTables() {
 
     FileCount = FILEDATA.IndexCount.get();
     if (FileCount < 0) RaiseRangeError();
+    // The records of an entry, its list item and the text of its name (at most 128 bytes and
+    // the index prefix).
+    constexpr int64_t nameText = 144;
     constexpr int64_t bytesPerEntry = sizeof(TForgeIndexTable) + sizeof(TForgeNameTable) + sizeof(TForgeFiles) +
-                                      (Layout::HasRAWDataTable ? sizeof(TForgeRAWDataTable) : 0) + 160;
+                                      (Layout::HasRAWDataTable ? sizeof(TForgeRAWDataTable) : 0) + nameText;
     CheckTableMemory(FileCount, bytesPerEntry);
     Files.resize(static_cast<std::size_t>(FileCount));
 
