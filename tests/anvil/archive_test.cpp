@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "tests/anvil/any_forge.h"
 #include "tests/support/forge_builder.h"
+#include "tests/support/memory_stream.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrin::test {
@@ -243,7 +244,7 @@ TEST(Export, SingleEntryForms) {
     TMemoryStream stream;
     EXPECT_TRUE(forge->ExportToStream(stream, 0));
     EXPECT_TRUE(forge->ExportToStream(stream, 2));
-    EXPECT_EQ(Bytes(stream.Memory(), stream.Memory() + stream.Size()), fixture.entries[0].data);
+    EXPECT_EQ(ContentOf(stream), fixture.entries[0].data);
     for (int32_t index : {-1, 3}) {
         EXPECT_FALSE(forge->ExportToFile(archive.folder / "none", index));
         EXPECT_FALSE(forge->ExportToStream(stream, index));

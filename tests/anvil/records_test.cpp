@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "tests/support/temp_folder.h"
+#include "tests/support/memory_stream.h"
 
 namespace kestrin::anvil {
 namespace {
@@ -79,13 +79,11 @@ TEST(Records, FieldsAreLittleEndian) {
 template <typename Record>
 void ExpectRoundTrip() {
     const auto image = CountingBytes(sizeof(Record), 7);
-    TMemoryStream source;
-    source.WriteBuffer(image.data(), static_cast<int64_t>(image.size()));
-    source.SetPosition(0);
+    auto source = test::MemoryWith(image);
     const auto record = ReadRecord<Record>(source);
     TMemoryStream written;
     WriteRecord(written, record);
-    EXPECT_EQ(Bytes(written.Memory(), written.Memory() + written.Size()), image) << sizeof(Record);
+    EXPECT_EQ(test::ContentOf(written), image) << sizeof(Record);
 }
 
 TEST(Records, ReadAndWriteKeepEveryByte) {
@@ -103,10 +101,7 @@ TEST(Records, ReadAndWriteKeepEveryByte) {
 }
 
 TEST(Records, ShortReadLeavesTheMissingBytesZero) {
-    TMemoryStream source;
-    const Bytes image{0x1D, 0, 0, 0, 0x2A};
-    source.WriteBuffer(image.data(), 5);
-    source.SetPosition(0);
+    auto source = test::MemoryWith(Bytes{0x1D, 0, 0, 0, 0x2A});
     const auto header = ReadRecord<TForgeHeaderV27>(source);
     EXPECT_EQ(header.FileCount.get(), 29);
     EXPECT_EQ(header.VerControl1.get(), 0x2A);

@@ -6,23 +6,17 @@
 
 #include "platform/error.h"
 #include "tests/support/os_errors.h"
+#include "tests/support/memory_stream.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrin {
 namespace {
 
 using test::Bytes;
+using test::ContentOf;
 using test::CountingBytes;
+using test::MemoryWith;
 using test::TempFolder;
-
-TMemoryStream MemoryWith(const Bytes& bytes) {
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    return stream;
-}
-
-Bytes ContentOf(const TMemoryStream& stream) { return Bytes(stream.Memory(), stream.Memory() + stream.Size()); }
 
 // Remembers the size of every write, so that the pieces of a copy can be seen.
 class PieceRecorder final : public TStream {

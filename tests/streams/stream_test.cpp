@@ -6,21 +6,17 @@
 
 #include "platform/error.h"
 #include "tests/support/os_errors.h"
+#include "tests/support/memory_stream.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrin {
 namespace {
 
 using test::Bytes;
+using test::ContentOf;
 using test::CountingBytes;
+using test::MemoryWith;
 using test::TempFolder;
-
-TMemoryStream MemoryWith(const Bytes& bytes) {
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    return stream;
-}
 
 TEST(MemoryStream, PlainReadComesUpShortWithoutFailing) {
     auto stream = MemoryWith(CountingBytes(10));
@@ -59,7 +55,7 @@ TEST(MemoryStream, WritingBehindTheEndLeavesZeros) {
     stream.WriteBuffer(&value, 1);
     EXPECT_EQ(stream.Size(), 4);
     EXPECT_EQ(stream.Position(), 4);
-    EXPECT_EQ(Bytes(stream.Memory(), stream.Memory() + 4), (Bytes{0, 0, 0, 0xAB}));
+    EXPECT_EQ(ContentOf(stream), (Bytes{0, 0, 0, 0xAB}));
 }
 
 TEST(MemoryStream, WriteBeforeTheStartFails) {
@@ -75,7 +71,7 @@ TEST(Stream, CopyFromWithCountZeroOrBelowCopiesTheWholeSourceFromItsStart) {
         source.SetPosition(500);
         TMemoryStream destination;
         EXPECT_EQ(destination.CopyFrom(source, count), 100000);
-        EXPECT_EQ(Bytes(destination.Memory(), destination.Memory() + destination.Size()), CountingBytes(100000));
+        EXPECT_EQ(ContentOf(destination), CountingBytes(100000));
     }
 }
 
@@ -84,7 +80,7 @@ TEST(Stream, CopyFromCopiesFromTheSourcePosition) {
     source.SetPosition(10);
     TMemoryStream destination;
     EXPECT_EQ(destination.CopyFrom(source, 5), 5);
-    EXPECT_EQ(Bytes(destination.Memory(), destination.Memory() + 5), (Bytes{10, 11, 12, 13, 14}));
+    EXPECT_EQ(ContentOf(destination), (Bytes{10, 11, 12, 13, 14}));
     EXPECT_EQ(source.Position(), 15);
 }
 
