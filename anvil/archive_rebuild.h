@@ -85,7 +85,7 @@ void TForgeArchive<Layout, Derived>::WriteEntries(TStream& output, const std::st
             CopyFromAt(data, *FS, file.Offset, file.Size);
         }
         if constexpr (Layout::HasRAWDataTable) WriteRecord(output, RAWDataTable[i]);
-        output.WriteBuffer(data.Memory(), data.Size());
+        WriteInPieces(output, data.Memory(), data.Size());
         WritePadding(output, static_cast<int32_t>(i), data.Size());
     }
 }

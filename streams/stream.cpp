@@ -40,15 +40,29 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
         source.SetPosition(0);
         count = source.Size();
     }
-    const int64_t result = count;
-    std::vector<uint8_t> buffer(static_cast<std::size_t>(std::min(count, CopyPieceSize)));
-    while (count > 0) {
-        const int64_t piece = std::min(count, CopyPieceSize);
-        source.ReadBuffer(buffer.data(), piece);
-        WriteBuffer(buffer.data(), piece);
-        count -= piece;
+    CopyPieces(*this, source, count);
+    return count;
+}
+
+void WriteInPieces(TStream& destination, const uint8_t* bytes, int64_t count) {
+    for (; count > 0; count -= TStream::CopyPieceSize, bytes += TStream::CopyPieceSize)
+        destination.WriteBuffer(bytes, std::min(count, TStream::CopyPieceSize));
+}
+
+void CopyPieces(TStream& destination, TStream& source, int64_t count) {
+    auto* memory = dynamic_cast<TMemoryStream*>(&destination);
+    if (memory != nullptr && memory->Position() >= 0 &&
+        count <= std::numeric_limits<int64_t>::max() - memory->Position()) {
+        for (; count > 0; count -= TStream::CopyPieceSize)
+            memory->ReadPieceFrom(source, std::min(count, TStream::CopyPieceSize));
+        return;
     }
-    return result;
+    std::vector<uint8_t> buffer(static_cast<std::size_t>(std::min(count, TStream::CopyPieceSize)));
+    for (; count > 0; count -= TStream::CopyPieceSize) {
+        const int64_t piece = std::min(count, TStream::CopyPieceSize);
+        source.ReadBuffer(buffer.data(), piece);
+        destination.WriteBuffer(buffer.data(), piece);
+    }
 }
 
 TFileStream::TFileStream(const std::string& fileName, Mode mode)
@@ -83,13 +97,25 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
     if (count <= 0) return 0;
     if (FPosition < 0 || count > std::numeric_limits<int64_t>::max() - FPosition) return -1;
     const int64_t end = FPosition + count;
-    if (end > capacity_) Reserve(std::max(end, capacity_ + capacity_ / 2));
-    // Writing behind the end leaves a gap that reads as zeros.
-    if (FPosition > size_) std::memset(memory_.get() + size_, 0, static_cast<std::size_t>(FPosition - size_));
+    Grow(end);
     std::memcpy(memory_.get() + FPosition, buffer, static_cast<std::size_t>(count));
     FPosition = end;
     size_ = std::max(size_, end);
     return count;
+}
+
+void TMemoryStream::ReadPieceFrom(TStream& source, int64_t count) {
+    const int64_t end = FPosition + count;
+    Grow(end);
+    source.ReadBuffer(memory_.get() + FPosition, count);
+    FPosition = end;
+    size_ = std::max(size_, end);
+}
+
+void TMemoryStream::Grow(int64_t end) {
+    if (end > capacity_) Reserve(std::max(end, capacity_ + capacity_ / 2));
+    // Writing behind the end leaves a gap that reads as zeros.
+    if (FPosition > size_) std::memset(memory_.get() + size_, 0, static_cast<std::size_t>(FPosition - size_));
 }
 
 void TMemoryStream::Reserve(int64_t capacity) {
@@ -104,7 +130,7 @@ void TMemoryStream::Reserve(int64_t capacity) {
 
 void TMemoryStream::SaveToFile(const std::string& fileName) const {
     TFileStream file(fileName, TFileStream::Mode::Create);
-    file.WriteBuffer(memory_.get(), size_);
+    WriteInPieces(file, memory_.get(), size_);
 }
 
 }  // namespace kestrin

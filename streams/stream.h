@@ -74,6 +74,12 @@ public:
 
     const uint8_t* Memory() const { return memory_.get(); }
 
+    // Reads `count` bytes of `source` straight into the stream at its position, where a
+    // WriteBuffer of them would put them, sparing the copy through a buffer. When the read
+    // fails the stream's size and position stay as they were. The position is 0 or more and
+    // leaves room for `count` bytes before the largest position.
+    void ReadPieceFrom(TStream& source, int64_t count);
+
     // Creates the file and writes the whole content into it, whatever the position.
     void SaveToFile(const std::string& fileName) const;
 
@@ -82,9 +88,22 @@ private:
         void operator()(uint8_t* memory) const;
     };
 
+    // Makes room for the bytes up to `end`, growing by half again so that appending costs
+    // few moves.
+    void Grow(int64_t end);
+
     std::unique_ptr<uint8_t, FreeMemory> memory_;
     int64_t size_ = 0;
     int64_t capacity_ = 0;
 };
+
+// Moves `count` bytes from the source's position to the destination's in pieces of at most
+// CopyPieceSize: each piece is read whole, then written. A failure leaves the destination with
+// the whole pieces before it.
+void CopyPieces(TStream& destination, TStream& source, int64_t count);
+
+// Writes `count` bytes in pieces of at most CopyPieceSize: the kernel copies a piece from
+// memory still in the processor's cache far faster than a whole entry of several MiB at once.
+void WriteInPieces(TStream& destination, const uint8_t* bytes, int64_t count);
 
 }  // namespace kestrin

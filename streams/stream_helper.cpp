@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/filesystem.h"
 
 namespace kestrin {
 
@@ -26,15 +27,8 @@ int64_t CopyFromAt(TStream& destination, TStream& source, int64_t position, int6
     source.SetPosition(position);
     if (count < 0) RaiseRangeError();
     ReserveFor(destination, source, count);
-    const int64_t result = count;
-    std::vector<uint8_t> buffer(static_cast<std::size_t>(std::min(count, TStream::CopyPieceSize)));
-    while (count != 0) {
-        const int64_t piece = std::min(count, TStream::CopyPieceSize);
-        source.ReadBuffer(buffer.data(), piece);
-        destination.WriteBuffer(buffer.data(), piece);
-        count -= piece;
-    }
-    return result;
+    CopyPieces(destination, source, count);
+    return count;
 }
 
 void ExtractToStream(TStream& source, TStream& destination, int64_t position, int32_t count) {
@@ -50,6 +44,15 @@ void ExtractToFile(TStream& source, const std::string& fileName, int64_t positio
 }
 
 void SaveBytesToFile(TStream& source, const std::string& fileName, int32_t count) {
+    // Piece by piece through one small buffer the file ends the same, also when the source
+    // ends early, but the bytes pass through the processor's cache instead of a cold block of
+    // memory as large as the range. Only for a new file: creating an existing one empties it,
+    // and it might be the source itself.
+    if (count > TStream::CopyPieceSize && !platform::FileExists(fileName)) {
+        TFileStream file(fileName, TFileStream::Mode::Create);
+        CopyPieces(file, source, count);
+        return;
+    }
     TMemoryStream memory;
     std::exception_ptr failure;
     if (count > 0) {

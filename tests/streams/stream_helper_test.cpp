@@ -155,6 +155,31 @@ TEST(SaveBytesToFile, ReadsFromTheCurrentPosition) {
     EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), CountingBytes(10, 90));
 }
 
+// A new file receives the range piece by piece as it is read, an existing one after the whole
+// range is in memory; either way it ends with the same bytes and the same failure.
+TEST(SaveBytesToFile, NewAndExistingFilesEndAlike) {
+    struct Case {
+        bool existing;
+        std::size_t available;
+        std::size_t kept;
+        const char* error;
+    };
+    const Case cases[] = {
+        {false, 150000, 150000, "no error"},
+        {true, 150000, 150000, "no error"},
+        {false, 130000, 2 * 61440, "Stream read error"},
+        {true, 130000, 2 * 61440, "Stream read error"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        if (c.existing) test::WriteFileBytes(folder / "out.data", Bytes(200000, 0xEE));
+        auto source = MemoryWith(CountingBytes(c.available));
+        EXPECT_EQ(ErrorText([&] { SaveBytesToFile(source, folder / "out.data", 150000); }), c.error);
+        EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), CountingBytes(c.kept))
+            << c.existing << " " << c.available;
+    }
+}
+
 TEST(SaveBytesToFile, CreateErrorNamesTheFullPath) {
     TempFolder folder;
     auto source = MemoryWith(CountingBytes(100));
