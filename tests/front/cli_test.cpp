@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 
 #include "tests/support/forge_builder.h"
+#include "tests/support/os_errors.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
 
@@ -29,12 +34,80 @@ Lines Join(std::initializer_list<Lines> parts) {
     return all;
 }
 
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : value;
+}
+
+// The executable under test: the native build, or the Windows build's kestrin.exe run under
+// Wine when the test entry names it. Full paths and error texts in the transcripts are those
+// of the system the executable runs on.
+class Target {
+public:
+    static const Target& Current() {
+        static const Target target;
+        return target;
+    }
+
+    bool IsWindows() const { return windows_; }
+    const std::string& Executable() const { return executable_; }
+
+    // Runs `executable`, the target's own or a copy of it.
+    ProcessResult Run(const std::string& executable, const std::vector<std::string>& arguments,
+                      const fs::path& workingFolder) const {
+        if (!IsWindows()) return RunProcess(executable, arguments, workingFolder);
+        std::vector<std::string> command{winePrefix_, executable};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunProcess(KESTRIN_WINE_RUN, command, workingFolder);
+    }
+
+    // A full path as the executable prints it: Wine shows the Unix root as drive Z:.
+    std::string Shown(const fs::path& path) const {
+        if (!IsWindows()) return path.string();
+        std::string shown = "Z:" + path.string();
+        std::replace(shown.begin(), shown.end(), '/', '\\');
+        return shown;
+    }
+
+    std::string FailureText(OsFailure failure) const {
+        if (!IsWindows()) return OsFailureText(failure);
+        const auto position = std::find(std::begin(OsFailures), std::end(OsFailures), failure) - std::begin(OsFailures);
+        return windowsFailureTexts_.at(static_cast<std::size_t>(position));
+    }
+
+private:
+    Target() : executable_(Environment("KESTRIN_WINDOWS_EXECUTABLE")), windows_(!executable_.empty()) {
+        if (!windows_) {
+            executable_ = KESTRIN_EXECUTABLE;
+            return;
+        }
+        // The prefix is made on first use; the programs must have been built.
+        winePrefix_ = Environment("KESTRIN_WINE_PREFIX");
+        const std::string texts = Environment("KESTRIN_WINDOWS_ERROR_TEXTS");
+        for (const auto& program : {executable_, texts})
+            if (!fs::exists(program)) throw std::runtime_error("The Windows build has no \"" + program + "\".");
+        windowsFailureTexts_ = Run(texts, {}, fs::temp_directory_path()).lines;
+        if (windowsFailureTexts_.size() != std::size(OsFailures))
+            throw std::runtime_error("\"" + texts + "\" did not print one text for each failure.");
+    }
+
+    std::string executable_;
+    bool windows_;
+    std::string winePrefix_;
+    std::vector<std::string> windowsFailureTexts_;
+};
+
+// The last two lines of a transcript, which are "Done." and a blank after a complete run.
+Lines Ending(const Lines& lines) { return Lines(lines.end() - std::min<std::ptrdiff_t>(2, std::ssize(lines)), lines.end()); }
+
+const Lines Done = {"Done.", ""};
+
 // A working folder to run the tool in.
 struct Session {
     TempFolder folder;
 
     ProcessResult Run(const std::vector<std::string>& arguments) const {
-        return RunProcess(KESTRIN_EXECUTABLE, arguments, folder.path());
+        return Target::Current().Run(Target::Current().Executable(), arguments, folder.path());
     }
     std::string Put(const std::string& name, const Bytes& bytes) const {
         WriteFileBytes(folder.path() / name, bytes);
@@ -197,41 +270,92 @@ TEST(CommandLine, RebuiltArchiveThatCannotBeCreatedStillEndsWithDone) {
     session.Put("a.forge", ReadFileBytes(fs::path(KESTRIN_SAMPLES) / "v27.forge"));
     fs::create_directory(session.folder.path() / "a.forge.NEW.partial");
     const auto result = session.Run({"-i", "a.forge", "out"});
-    const auto full = (session.folder.path() / "a.forge.NEW.partial").string();
+    const Target& target = Target::Current();
+    const auto full = target.Shown(session.folder.path() / "a.forge.NEW.partial");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.lines, Join({Banner, {"Importing files from a.forge to out...", "",
-                                           "ERROR: Cannot create file \"" + full + "\". Is a directory", "Done.", ""}}));
+    EXPECT_EQ(result.lines, Join({Banner,
+                                  {"Importing files from a.forge to out...", "",
+                                   "ERROR: Cannot create file \"" + full + "\". " + target.FailureText(OsFailure::FolderAsFile),
+                                   "Done.", ""}}));
     EXPECT_TRUE(fs::is_directory(session.folder.path() / "out")) << "the folder is prepared before the import";
 }
 
+struct FolderCase {
+    std::string argument;
+    std::string shownAs;
+    std::string created;  // where the files land, in the working folder; empty when the run fails
+    std::string error;    // the message that ends the run instead
+};
+
+// The forms of an output folder and where each leads on the target's system. Windows reads a
+// drive letter in "X:folder" and "Q:\out", and refuses characters that Linux takes in a name.
+std::vector<FolderCase> OutputFolderCases(const Target& target, const fs::path& workingFolder) {
+    const std::string absolute = target.Shown(workingFolder / "abs" / "out");
+    std::vector<FolderCase> cases = {
+        {"out", "out", "out", ""},
+        {"deep/er/out", "deep/er/out", "deep/er/out", ""},
+        {"deep\\out\\", "", "deep/out", ""},
+        {absolute, target.IsWindows() ? "out" : absolute, "abs/out", ""},
+    };
+    if (target.IsWindows()) {
+        cases.push_back({"X:folder", "folder", "", "The folder path \"X:\\folder\" names the drive X:\\, which does not exist."});
+        cases.push_back({"Q:\\out", "out", "", "The folder path \"Q:\\out\" names the drive Q:\\, which does not exist."});
+        cases.push_back({"a<b", "a<b", "",
+                         "The folder path \"" + target.Shown(workingFolder / "a<b") +
+                             "\" holds \"<\", which Windows does not allow in a path."});
+    } else {
+        cases.push_back({"X:folder", "folder", "X:folder", ""});
+        cases.push_back({"Q:\\out", "out", "Q:/out", ""});
+        cases.push_back({"a<b", "a<b", "a<b", ""});
+    }
+    return cases;
+}
+
 TEST(CommandLine, OutputFolderForms) {
-    struct Case {
-        std::string argument;
-        std::string shownAs;
-        std::string created;
-    };
-    const Case cases[] = {
-        {"out", "out", "out"},
-        {"deep/er/out", "deep/er/out", "deep/er/out"},
-        {"deep\\out\\", "", "deep/out"},
-        {"x:folder", "folder", "x:folder"},
-    };
-    for (const auto& c : cases) {
-        Session session;
-        session.Put("a.forge", ReadFileBytes(fs::path(KESTRIN_SAMPLES) / "v29.forge"));
+    Session session;
+    session.Put("a.forge", ReadFileBytes(fs::path(KESTRIN_SAMPLES) / "v29.forge"));
+    const auto& here = session.folder.path();
+    for (const auto& c : OutputFolderCases(Target::Current(), here)) {
         const auto result = session.Run({"-e", "a.forge", c.argument});
-        ASSERT_GE(result.lines.size(), 5u);
-        EXPECT_EQ(result.lines[4], "Exporting files from a.forge to " + c.shownAs + "...") << c.argument;
-        EXPECT_TRUE(fs::exists(session.folder.path() / c.created / "0-readme.data")) << c.argument;
+        const std::string announcement = "Exporting files from a.forge to " + c.shownAs + "...";
+        EXPECT_EQ(result.status, 0);
+        if (c.created.empty()) {
+            EXPECT_EQ(result.lines, Join({Banner, {announcement, "", "", "ERROR: " + c.error}})) << c.argument;
+            EXPECT_FALSE(fs::exists(here / c.argument)) << c.argument;
+        } else {
+            ASSERT_GE(result.lines.size(), 5u) << c.argument;
+            EXPECT_EQ(result.lines[4], announcement) << c.argument;
+            EXPECT_EQ(Ending(result.lines), Done) << c.argument;
+            EXPECT_TRUE(fs::exists(here / c.created / "0-readme.data")) << c.argument;
+        }
     }
 }
 
+TEST(CommandLine, OutputFolderBeyondTheClassicPathLimitExportsAndImports) {
+    Session session;
+    const Bytes original = ReadFileBytes(fs::path(KESTRIN_SAMPLES) / "v28.forge");
+    session.Put("a.forge", original);
+    const std::string level(80, 'd');
+    const fs::path deep = session.folder.path() / "long" / level / level / level / "out";
+    const std::string folder = Target::Current().Shown(deep);
+    ASSERT_GT(Target::Current().Shown(deep / "1-levels_level1.bin.data").size(), 260u);
+
+    const auto exported = session.Run({"-e", "a.forge", folder});
+    EXPECT_EQ(Ending(exported.lines), Done);
+    for (const auto& name : SampleNames) EXPECT_TRUE(fs::exists(deep / (name + ".data"))) << name;
+
+    const auto imported = session.Run({"-i", "a.forge", folder});
+    EXPECT_EQ(Ending(imported.lines), Done);
+    EXPECT_EQ(ReadFileBytes(session.folder.path() / "a.forge.NEW"), original);
+}
+
 TEST(CommandLine, ReadmeIsWrittenBesideTheExecutableWhenMissing) {
+    const Target& target = Target::Current();
     TempFolder install;
-    const auto program = install.path() / "kestrin";
-    fs::copy_file(KESTRIN_EXECUTABLE, program);
+    const auto program = install.path() / fs::path(target.Executable()).filename();
+    fs::copy_file(target.Executable(), program);
     TempFolder elsewhere;
-    ASSERT_EQ(RunProcess(program.string(), {"-h", "a", "b"}, elsewhere.path()).status, 0);
+    ASSERT_EQ(target.Run(program.string(), {"-h", "a", "b"}, elsewhere.path()).status, 0);
     const std::string expected =
         "Kestrin Tool [PC]\r\nKestrin Team\r\nhttps://kestrin.example\r\n\r\n"
         "Usage: [option] <File.forge> <OutputFolder>\r\nOptions: -e = Export Files\r\n"
@@ -240,7 +364,7 @@ TEST(CommandLine, ReadmeIsWrittenBesideTheExecutableWhenMissing) {
     EXPECT_FALSE(fs::exists(elsewhere.path() / "Readme.txt"));
 
     WriteFileBytes(install.path() / "Readme.txt", Bytes{});
-    RunProcess(program.string(), {"-h"}, elsewhere.path());
+    target.Run(program.string(), {"-h"}, elsewhere.path());
     EXPECT_TRUE(ReadFileBytes(install.path() / "Readme.txt").empty()) << "an existing file is left alone";
 }
 

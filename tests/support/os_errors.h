@@ -10,6 +10,8 @@ enum class OsFailure {
     FolderAsFile,   // a folder opened or created as a file
 };
 
+constexpr OsFailure OsFailures[] = {OsFailure::MissingFolder, OsFailure::FolderAsFile};
+
 // The OS's own text for the failure, as the platform layer ends its messages with it.
 std::string OsFailureText(OsFailure failure);
 
