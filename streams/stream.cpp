@@ -15,6 +15,8 @@ constexpr const char* ReadErrorMessage = "Stream read error";
 constexpr const char* WriteErrorMessage = "Stream write error";
 }  // namespace
 
+WriteError::WriteError() : Error(WriteErrorMessage) {}
+
 void TStream::ReadBuffer(void* buffer, int64_t count) {
     auto* bytes = static_cast<uint8_t*>(buffer);
     while (count > 0) {
@@ -29,7 +31,7 @@ void TStream::WriteBuffer(const void* buffer, int64_t count) {
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     while (count > 0) {
         const int64_t done = Write(bytes, count);
-        if (done <= 0) throw Error(WriteErrorMessage);
+        if (done <= 0) throw WriteError();
         bytes += done;
         count -= done;
     }

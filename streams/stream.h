@@ -4,9 +4,17 @@
 #include <memory>
 #include <string>
 
+#include "platform/error.h"
 #include "platform/file.h"
 
 namespace kestrin {
+
+// "Stream write error": a destination did not take all the bytes. Its own type, so that the
+// writer of a file can tell a file left short apart from a source that ended early.
+class WriteError : public Error {
+public:
+    WriteError();
+};
 
 // A seekable byte stream with a signed 64-bit position. A position past the end, or before the
 // start, is allowed: a read there delivers nothing.

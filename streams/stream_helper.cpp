@@ -40,7 +40,12 @@ void ExtractToStream(TStream& source, TStream& destination, int64_t position, in
 
 void ExtractToFile(TStream& source, const std::string& fileName, int64_t position, int32_t count) {
     source.SetPosition(position);
-    SaveBytesToFile(source, fileName, count);
+    try {
+        SaveBytesToFile(source, fileName, count);
+    } catch (const WriteError&) {
+        platform::RemoveFile(fileName);
+        throw;
+    }
 }
 
 void SaveBytesToFile(TStream& source, const std::string& fileName, int32_t count) {

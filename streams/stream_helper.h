@@ -17,7 +17,9 @@ int64_t CopyFromAt(TStream& destination, TStream& source, int64_t position, int6
 // or below.
 void ExtractToStream(TStream& source, TStream& destination, int64_t position, int32_t count);
 
-// Writes `count` bytes from `position` of `source` as the file `fileName`.
+// Writes `count` bytes from `position` of `source` as the file `fileName`. A write that fails
+// part way removes the file: short, it would pass for a complete copy, and an import would take
+// it as the entry's data.
 void ExtractToFile(TStream& source, const std::string& fileName, int64_t position, int32_t count);
 
 // Reads `count` bytes from the current position, then creates the file and writes them. When

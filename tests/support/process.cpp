@@ -1,8 +1,10 @@
 #include "tests/support/process.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -25,11 +27,19 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+// Ignored signals stay ignored across exec, so the limit shows as EFBIG from the write.
+void LimitFileSize(uint64_t bytes) {
+    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) std::_Exit(127);
+}
+
 [[noreturn]] void RunChild(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::filesystem::path& workingFolder, int input, int output) {
+                           const std::filesystem::path& workingFolder, int input, int output,
+                           std::optional<uint64_t> fileSizeLimit) {
     ::dup2(input, STDIN_FILENO);
     ::dup2(output, STDOUT_FILENO);
     if (::chdir(workingFolder.c_str()) != 0) std::_Exit(127);
+    if (fileSizeLimit) LimitFileSize(*fileSizeLimit);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -40,7 +50,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& workingFolder, const std::string& input) {
+                         const std::filesystem::path& workingFolder, const std::string& input,
+                         std::optional<uint64_t> fileSizeLimit) {
     int toChild[2];
     int fromChild[2];
     if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("pipe");
@@ -49,7 +60,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     if (child == 0) {
         ::close(toChild[1]);
         ::close(fromChild[0]);
-        RunChild(program, arguments, workingFolder, toChild[0], fromChild[1]);
+        RunChild(program, arguments, workingFolder, toChild[0], fromChild[1], fileSizeLimit);
     }
     ::close(toChild[0]);
     ::close(fromChild[1]);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,10 @@ struct ProcessResult {
 };
 
 // Runs `program` with `arguments` in `workingFolder`, standard input `input`, and collects
-// its standard output.
+// its standard output. With `fileSizeLimit` the child can write no file beyond that many bytes:
+// a write past it fails with an error (the limit's signal is ignored) instead of ending it.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& workingFolder, const std::string& input = "");
+                         const std::filesystem::path& workingFolder, const std::string& input = "",
+                         std::optional<uint64_t> fileSizeLimit = std::nullopt);
 
 }  // namespace kestrin::test

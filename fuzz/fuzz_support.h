@@ -1,0 +1,71 @@
+#pragma once
+
+// What the fuzz harnesses share: a scratch folder, the archive class an input picks, and the
+// input layout of the rebuild harness.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/anvil/any_forge.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrin::fuzz {
+
+using test::Bytes;
+
+// The export writes one file per entry and the rebuild probes one file per entry: a crafted
+// count of millions would spend every run on the file system without reaching new code, so
+// those harnesses stop after reading archives with more entries than this.
+inline constexpr std::size_t MaxEntriesWritten = 256;
+
+// The class of the version byte at offset 9 taken modulo 5, so that every byte value reaches
+// one of the five classes and a real archive of version 25 to 29 reaches its own.
+int32_t VersionOf(const uint8_t* data, std::size_t size);
+
+// A folder for one process's runs; every run starts it empty.
+class Scratch {
+public:
+    // Empties the folder and writes `archive` into it as "game.forge".
+    void Reset(const uint8_t* data, std::size_t size);
+
+    std::string Archive() const { return folder_ / "game.forge"; }
+    // The folder the export writes to and the rebuild reads from, with its trailing separator.
+    std::string Exported() const { return folder_ / "exported/"; }
+    std::string Path(const std::string& name) const { return folder_ / name; }
+
+private:
+    test::TempFolder folder_;
+};
+
+// One process-wide scratch folder, removed when the process exits.
+Scratch& TheScratch();
+
+// Opens the archive in the scratch folder with the class of `version`; empty when the reader
+// refuses it (a refusal is an expected outcome, its message is dropped).
+std::optional<test::AnyForge> OpenQuietly(int32_t version, const std::string& path);
+
+// The rebuild harness's input: a count byte (modulo 4) of exported files, each as an entry
+// byte (its low 7 bits pick the entry modulo the entry count, bit 7 puts a folder in the file's
+// place), a 16-bit little-endian length (modulo 4097) and that many bytes; the rest is the
+// archive.
+struct ExportedFile {
+    uint8_t entry = 0;
+    bool asFolder = false;
+    Bytes content;
+};
+
+struct RebuildInput {
+    std::vector<ExportedFile> files;
+    const uint8_t* archive = nullptr;
+    std::size_t archiveSize = 0;
+};
+
+RebuildInput SplitRebuildInput(const uint8_t* data, std::size_t size);
+Bytes JoinRebuildInput(const std::vector<ExportedFile>& files, const Bytes& archive);
+
+// Aborts, which the fuzzer records as a finding, when `holds` is false.
+void Require(bool holds, const char* what);
+
+}  // namespace kestrin::fuzz

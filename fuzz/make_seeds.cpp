@@ -1,0 +1,53 @@
+// Writes the seed corpora of the fuzz harnesses into <folder>/archives (read and export) and
+// <folder>/rebuild: an archive of every layout, built in code, and for the rebuild the same
+// archives with exported files in front.
+
+#include <filesystem>
+#include <iostream>
+
+#include "fuzz/fuzz_support.h"
+#include "tests/support/forge_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kestrin::test;
+
+ForgeFixture Fixture(int32_t version, bool ac1, bool secondBlock) {
+    ForgeFixture fixture;
+    fixture.version = version;
+    fixture.ac1 = ac1;
+    fixture.secondBlock = secondBlock;
+    fixture.entries = {
+        {NameBytes("readme"), CountingBytes(300, 1)},
+        {NameBytes("dir/m\xC3\xBAsica.ogg"), CountingBytes(40, 2)},
+        {NameBytes("empty"), Bytes{}},
+    };
+    return fixture;
+}
+
+const ForgeFixture Layouts[] = {
+    Fixture(25, false, false), Fixture(25, true, false), Fixture(25, true, true), Fixture(26, false, false),
+    Fixture(27, false, false), Fixture(28, false, true), Fixture(29, false, false), Fixture(29, false, true),
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make_seeds <folder>\n";
+        return 2;
+    }
+    const fs::path folder = argv[1];
+    fs::create_directories(folder / "archives");
+    fs::create_directories(folder / "rebuild");
+    int number = 0;
+    for (const auto& fixture : Layouts) {
+        const Bytes archive = BuildForge(fixture);
+        const std::string name = "seed-" + std::to_string(number++);
+        WriteFileBytes(folder / "archives" / name, archive);
+        const std::vector<kestrin::fuzz::ExportedFile> files = {{0, false, CountingBytes(500, 7)}, {2, false, Bytes{9}}};
+        WriteFileBytes(folder / "rebuild" / name, kestrin::fuzz::JoinRebuildInput(files, archive));
+    }
+    return 0;
+}

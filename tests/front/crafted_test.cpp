@@ -1,0 +1,233 @@
+// Crafted archives through the built executable: every case ends with the outcome the archive
+// rules give, or with one "ERROR: " line, and never touches the source archive or leaves a
+// partial rebuilt archive behind.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/forge_builder.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+const Lines Banner = {"Kestrin Tool [PC]", "Kestrin Team", "https://kestrin.example", ""};
+const std::string RangeError = "ERROR: Range check error";
+const std::string OutOfMemory = "ERROR: Out of memory";
+const std::string ReadError = "ERROR: Stream read error";
+const std::string NotUtf8 = "ERROR: An entry name in the archive is not valid UTF-8.";
+const std::string TablesOutside =
+    "ERROR: The archive's tables do not lie in front of its entry data, so it cannot be rebuilt.";
+
+// The lines of an export that writes every one of `names` and finishes.
+Lines ExportsAll(const Lines& names) {
+    Lines lines{""};
+    for (const auto& name : names) lines.push_back("Exporting " + name + ".data");
+    lines.insert(lines.end(), {"Done.", ""});
+    return lines;
+}
+
+// The lines of an export that stops with `error` at the last of `names`.
+Lines ExportStopsAt(const Lines& names, const std::string& error) {
+    Lines lines{""};
+    for (const auto& name : names) lines.push_back("Exporting " + name + ".data");
+    lines.push_back(error);
+    return lines;
+}
+
+Lines Importing(const Lines& names, const Lines& tail) {
+    Lines lines;
+    for (const auto& name : names) lines.push_back("Importing " + name);
+    lines.insert(lines.end(), tail.begin(), tail.end());
+    return lines;
+}
+
+const Lines Names = {"0-a", "1-b", "2-c"};
+const Lines Finished = {"Done.", ""};
+
+ForgeFixture Fixture(int32_t version, bool secondBlock = false) {
+    ForgeFixture fixture;
+    fixture.version = version;
+    fixture.secondBlock = secondBlock;
+    fixture.entries = {{NameBytes("a"), Bytes{1, 2, 3}}, {NameBytes("b"), Bytes{4, 5, 6, 7}}, {NameBytes("c"), Bytes{8}}};
+    return fixture;
+}
+
+// Field positions inside the built archive of a fixture.
+struct Fields {
+    ForgeLayout layout;
+    int64_t IndexCount() const { return layout.fileDataOffset; }
+    int64_t IndexTableOffset() const { return layout.fileDataOffset + 8; }
+    int64_t NextFileData() const { return layout.fileDataOffset + 16; }
+    int64_t NameTableOffset() const { return layout.fileDataOffset + 32; }
+    int64_t EntryOffset(int64_t i) const { return layout.indexTableOffset + i * layout.indexRecordSize; }
+    int64_t EntrySize(int64_t i) const { return EntryOffset(i) + layout.indexRecordSize - 4; }
+    int64_t Name(int64_t i) const { return layout.nameTableOffset + i * layout.nameRecordSize + 44; }
+};
+
+constexpr int64_t HeaderOffsetField = 13;
+
+// The fixture's archive with `change` applied to it.
+Bytes Crafted(const ForgeFixture& fixture, const std::function<void(Bytes&, const Fields&)>& change) {
+    Bytes bytes = BuildForge(fixture);
+    change(bytes, Fields{LayoutOf(fixture)});
+    return bytes;
+}
+
+Bytes WithName(int32_t version, const Bytes& name) {
+    ForgeFixture fixture = Fixture(version);
+    fixture.entries[0].name = name;
+    return BuildForge(fixture);
+}
+
+struct Case {
+    std::string what;
+    Bytes archive;
+    Lines exportLines;  // after the announcement and its empty line
+    Lines importLines;
+    bool rebuildIsSource = false;  // the rebuilt archive is the source byte for byte
+};
+
+std::vector<Case> Cases() {
+    const auto v27 = Fixture(27);
+    const auto v28 = Fixture(28, true);
+    const Lines ghost = Importing(Names, {"Building GhostTables...", "Done.", ""});
+    std::vector<Case> cases = {
+        {"negative IndexCount", Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.IndexCount(), -1); }),
+         {RangeError}, {RangeError}},
+        {"IndexCount whose tables exceed the memory budget",
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.IndexCount(), 0x7FFFFFFF); }), {OutOfMemory},
+         {OutOfMemory}},
+        {"entry offset past the end",
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(1), 1000000000); }),
+         ExportStopsAt({"0-a", "1-b"}, ReadError), Importing({"0-a", "1-b"}, {ReadError})},
+        {"negative entry offset", Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(1), -5); }),
+         ExportStopsAt({"0-a", "1-b"}, ReadError), Importing({"0-a", "1-b"}, {ReadError})},
+        {"negative first entry offset",
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(0), -1); }),
+         ExportStopsAt({"0-a"}, ReadError), {TablesOutside, "Done.", ""}},
+        {"entry offset into the tables",
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(1), f.layout.indexTableOffset); }),
+         ExportsAll(Names), Importing(Names, Finished)},
+        {"first entry offset into the tables",
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(0), f.layout.nameTableOffset); }),
+         ExportsAll(Names), {TablesOutside, "Done.", ""}},
+        // The index records read from the name records: entry 0's offset becomes the name size
+        // and file id, far behind the end, and its size the name record's filler bytes.
+        {"index table overlapping the name table",
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.IndexTableOffset(), f.layout.nameTableOffset); }),
+         ExportStopsAt({"0-a"}, ReadError), {ReadError}},
+        // The name records read from behind the end: empty names.
+        {"name table overlapping the entry data",
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.NameTableOffset(), f.layout.firstEntryOffset); }),
+         ExportsAll({"0-", "1-", "2-"}), {TablesOutside, "Done.", ""}},
+        // The header reads as zeros, so the file-data block is read from byte 0, where the count
+        // is the signature's first four bytes.
+        {"negative HeaderOffset", Crafted(v27, [](Bytes& b, const Fields&) { PutInt32(b, HeaderOffsetField, -1); }),
+         {OutOfMemory}, {OutOfMemory}},
+        {"HeaderOffset past the end",
+         Crafted(v27, [](Bytes& b, const Fields&) { PutInt32(b, HeaderOffsetField, 0x7FFFFFF0); }), {OutOfMemory},
+         {OutOfMemory}},
+        {"NextFileData past the end",
+         Crafted(v28, [](Bytes& b, const Fields& f) { PutInt64(b, f.NextFileData(), 1000000000); }),
+         ExportsAll(Names), ghost},
+        {"NextFileData into the middle of the tables",
+         Crafted(v28, [](Bytes& b, const Fields& f) { PutInt64(b, f.NextFileData(), f.layout.indexTableOffset + 7); }),
+         ExportsAll(Names), ghost},
+        {"negative NextFileData other than -1",
+         Crafted(v28, [](Bytes& b, const Fields& f) { PutInt64(b, f.NextFileData(), -2); }), ExportsAll(Names), ghost},
+        {"128-byte name without a zero", WithName(29, Bytes(128, 'n')),
+         ExportsAll({"0-" + std::string(128, 'n'), "1-b", "2-c"}),
+         Importing({"0-" + std::string(128, 'n'), "1-b", "2-c"}, Finished), true},
+        {"128-byte name ending inside a UTF-8 sequence", WithName(27, [] {
+             Bytes name(127, 'n');
+             name.push_back(0xC3);
+             return name;
+         }()),
+         {NotUtf8}, {NotUtf8}},
+        {"name byte FF", WithName(27, {'x', 0xFF}), {NotUtf8}, {NotUtf8}},
+        {"overlong UTF-8 name", WithName(27, {0xC0, 0xAF}), {NotUtf8}, {NotUtf8}},
+        {"UTF-8 surrogate in a name", WithName(27, {0xED, 0xA0, 0x80}), {NotUtf8}, {NotUtf8}},
+        {"UTF-8 above U+10FFFF in a name", WithName(27, {0xF4, 0x90, 0x80, 0x80}), {NotUtf8}, {NotUtf8}},
+        // A negative size exports an empty file, but the stored data cannot be copied.
+        {"negative entry size", Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.EntrySize(1), -1); }),
+         ExportsAll(Names), Importing({"0-a", "1-b"}, {RangeError})},
+        {"entry size past the end",
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.EntrySize(1), 0x7FFFFFFF); }),
+         ExportStopsAt({"0-a", "1-b"}, ReadError), Importing({"0-a", "1-b"}, {ReadError})},
+        {"negative size in a raw data record",
+         Crafted(Fixture(25), [](Bytes& b, const Fields& f) { PutInt32(b, f.layout.firstEntryOffset + 395, -1); }),
+         ExportsAll(Names), Importing({"0-a"}, {RangeError})},
+    };
+    // Too short for the version at byte 9; from 13 bytes on the count is read from the
+    // signature, as above.
+    const Bytes whole = BuildForge(v27);
+    for (std::size_t size = 0; size <= 16; ++size) {
+        const std::string error = size < 13 ? ReadError : OutOfMemory;
+        cases.push_back({"first " + std::to_string(size) + " bytes", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)),
+                         {error}, {error}});
+    }
+    // An all-zero signature: no entries, and the rebuild copies the archive whole.
+    for (std::size_t size : {13u, 16u}) {
+        Bytes bytes(size, 0);
+        PutInt32(bytes, 9, 27);
+        cases.push_back({std::to_string(size) + " bytes without entries", bytes, {"", "Done.", ""}, Finished, true});
+    }
+    return cases;
+}
+
+struct Session {
+    TempFolder folder;
+    ProcessResult Run(const std::string& option) const {
+        return RunProcess(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, folder.path());
+    }
+};
+
+Lines Transcript(const std::string& action, const Lines& tail) {
+    Lines lines = Banner;
+    lines.insert(lines.end(), {action + " files from a.forge to out...", ""});
+    lines.insert(lines.end(), tail.begin(), tail.end());
+    return lines;
+}
+
+bool Completes(const Lines& lines) {
+    const bool failed =
+        std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("ERROR: ", 0) == 0; });
+    return !failed && lines.size() >= 2 && lines[lines.size() - 2] == "Done.";
+}
+
+TEST(CraftedArchive, ExportEndsAsTheRulesSay) {
+    for (const auto& c : Cases()) {
+        Session session;
+        WriteFileBytes(session.folder.path() / "a.forge", c.archive);
+        const auto result = session.Run("-e");
+        EXPECT_EQ(result.status, 0) << c.what;
+        EXPECT_EQ(result.lines, Transcript("Exporting", c.exportLines)) << c.what;
+        EXPECT_EQ(ReadFileBytes(session.folder.path() / "a.forge"), c.archive) << c.what;
+    }
+}
+
+TEST(CraftedArchive, ImportEndsAsTheRulesSayAndNeverLeavesAPartialArchive) {
+    for (const auto& c : Cases()) {
+        Session session;
+        const auto folder = session.folder.path();
+        WriteFileBytes(folder / "a.forge", c.archive);
+        const auto result = session.Run("-i");
+        EXPECT_EQ(result.status, 0) << c.what;
+        EXPECT_EQ(result.lines, Transcript("Importing", c.importLines)) << c.what;
+        EXPECT_EQ(ReadFileBytes(folder / "a.forge"), c.archive) << c.what;
+        EXPECT_EQ(fs::exists(folder / "a.forge.NEW"), Completes(c.importLines)) << c.what;
+        EXPECT_FALSE(fs::exists(folder / "a.forge.NEW.partial")) << c.what;
+        if (c.rebuildIsSource) {
+            EXPECT_EQ(ReadFileBytes(folder / "a.forge.NEW"), c.archive) << c.what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrin::test

@@ -1,0 +1,131 @@
+// Faults of the file system during a run, through the built executable: each ends with its
+// "ERROR: " line, keeps what was complete before it, and leaves the source archive and any
+// earlier rebuilt archive as they were.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "tests/support/forge_builder.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+const Lines Banner = {"Kestrin Tool [PC]", "Kestrin Team", "https://kestrin.example", ""};
+
+// Entry 1 is larger than the file-size limit of the cases that set one; entry 0 fits it.
+constexpr uint64_t FileSizeLimit = 65536;
+
+ForgeFixture Fixture(const Bytes& first = {1, 2, 3}) {
+    ForgeFixture fixture;
+    fixture.version = 27;
+    fixture.entries = {{NameBytes("a"), first}, {NameBytes("b"), CountingBytes(100000)}, {NameBytes("c"), Bytes{5}}};
+    return fixture;
+}
+
+const Bytes Archive = BuildForge(Fixture());
+const Bytes EarlierRebuild = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+
+struct Session {
+    TempFolder folder;
+    fs::path Path(const std::string& name) const { return folder.path() / name; }
+    std::string Full(const std::string& name) const { return Path(name).string(); }
+};
+
+std::string CannotCreate(const Session& s, const std::string& name, int error) {
+    return "ERROR: Cannot create file \"" + s.Full(name) + "\". " + std::strerror(error);
+}
+
+struct Fault {
+    std::string what;
+    std::string option;
+    std::string folder;  // the output folder argument
+    std::function<void(const Session&)> prepare;
+    std::function<Lines(const Session&)> tail;  // the lines after the announcement and its empty line
+    std::function<void(const Session&)> check;  // what must hold on disk afterwards
+    std::optional<uint64_t> fileSizeLimit = std::nullopt;
+};
+
+void NoRebuild(const Session& s) { EXPECT_FALSE(fs::exists(s.Path("a.forge.NEW"))); }
+
+const Fault Faults[] = {
+    {"export into a folder whose parent is a regular file", "-e", "plain/out",
+     [](const Session& s) { WriteFileBytes(s.Path("plain"), Bytes{7}); },
+     [](const Session& s) {
+         return Lines{"", "Exporting 0-a.data", CannotCreate(s, "plain/out/0-a.data", ENOTDIR)};
+     },
+     [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("plain")), Bytes{7}); }},
+    // A folder that cannot exist holds no exported files: every entry keeps its stored data.
+    {"import from a folder whose parent is a regular file", "-i", "plain/out",
+     [](const Session& s) { WriteFileBytes(s.Path("plain"), Bytes{7}); },
+     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""}; },
+     [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), Archive); }},
+    {"export onto a folder that has an entry file's name", "-e", "out",
+     [](const Session& s) { fs::create_directories(s.Path("out/1-b.data")); },
+     [](const Session& s) {
+         return Lines{"", "Exporting 0-a.data", "Exporting 1-b.data", CannotCreate(s, "out/1-b.data", EISDIR)};
+     },
+     [](const Session& s) {
+         EXPECT_EQ(ReadFileBytes(s.Path("out/0-a.data")), (Bytes{1, 2, 3}));
+         EXPECT_TRUE(fs::is_empty(s.Path("out/1-b.data")));
+         NoRebuild(s);
+     }},
+    // A folder is no exported file: its entry keeps the stored data, the files beside it count.
+    {"import with a folder in place of an exported file", "-i", "out",
+     [](const Session& s) {
+         fs::create_directories(s.Path("out/1-b.data"));
+         WriteFileBytes(s.Path("out/0-a.data"), Bytes{9, 9});
+     },
+     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""}; },
+     [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(Fixture({9, 9}))); }},
+    // The entry that fails part way leaves no file that could pass for a complete export.
+    {"export whose write fails part way", "-e", "out", [](const Session&) {},
+     [](const Session&) { return Lines{"", "Exporting 0-a.data", "Exporting 1-b.data", "ERROR: Stream write error"}; },
+     [](const Session& s) {
+         EXPECT_EQ(ReadFileBytes(s.Path("out/0-a.data")), (Bytes{1, 2, 3}));
+         EXPECT_FALSE(fs::exists(s.Path("out/1-b.data")));
+     },
+     FileSizeLimit},
+    {"import whose write fails part way, over an earlier rebuild", "-i", "out",
+     [](const Session& s) { WriteFileBytes(s.Path("a.forge.NEW"), EarlierRebuild); },
+     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "ERROR: Stream write error"}; },
+     [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), EarlierRebuild); }, FileSizeLimit},
+    {"import whose rebuilt archive's name is taken by a folder", "-i", "out",
+     [](const Session& s) { fs::create_directory(s.Path("a.forge.NEW")); },
+     [](const Session& s) {
+         return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", CannotCreate(s, "a.forge.NEW", EISDIR)};
+     },
+     [](const Session& s) { EXPECT_TRUE(fs::is_empty(s.Path("a.forge.NEW"))); }},
+};
+
+TEST(FaultsDuringARun, EachEndsWithItsErrorAndKeepsWhatWasComplete) {
+    for (const auto& fault : Faults) {
+        Session session;
+        WriteFileBytes(session.Path("a.forge"), Archive);
+        fault.prepare(session);
+        const auto result = RunProcess(KESTRIN_EXECUTABLE, {fault.option, "a.forge", fault.folder},
+                                       session.folder.path(), "", fault.fileSizeLimit);
+        Lines expected = Banner;
+        const std::string action = fault.option == "-e" ? "Exporting" : "Importing";
+        expected.insert(expected.end(), {action + " files from a.forge to " + fault.folder + "...", ""});
+        const Lines tail = fault.tail(session);
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        EXPECT_EQ(result.status, 0) << fault.what;
+        EXPECT_EQ(result.lines, expected) << fault.what;
+        EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), Archive) << fault.what;
+        EXPECT_FALSE(fs::exists(session.Path("a.forge.NEW.partial"))) << fault.what;
+        fault.check(session);
+    }
+}
+
+}  // namespace
+}  // namespace kestrin::test
