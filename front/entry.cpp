@@ -1,5 +1,6 @@
 #include "front/entry.h"
 
+#include "dialog/option_dialog.h"
 #include "front/dispatch.h"
 #include "front/texts.h"
 #include "platform/console.h"
@@ -75,7 +76,15 @@ int ProgramMain(const std::vector<std::string>& arguments) {
         Run().OutputFolder = argument(2);
         DispatchOption();
     } else {
-        PrintUsage();
+        // The banner stays in view behind the window.
+        platform::console::Flush();
+        auto& values = Run();
+        const dialog::TOptionTexts formTexts{texts::Title, texts::Credit, texts::WebAddress};
+        if (!dialog::ShowOptionDialog(formTexts, {values.Option, values.ForgeFile, values.OutputFolder, values.PauseAtExit},
+                                      DispatchOption)) {
+            platform::console::WriteLine(std::string(texts::ErrorPrefix) + texts::NoDisplay);
+            PrintUsage();
+        }
     }
     if (Run().PauseAtExit) {
         platform::console::WriteLine("");

@@ -18,6 +18,8 @@ inline constexpr std::array<const char*, 4> Usage = {
 
 inline constexpr const char* ReadmeName = "Readme.txt";
 inline constexpr const char* PressEnter = "Press ENTER to exit.";
+inline constexpr const char* NoDisplay =
+    "The option window cannot be shown without a display; run the tool with its arguments instead.";
 
 inline constexpr const char* MissingArgument = "Error: Missing command-line argument!";
 inline constexpr const char* WrongArgumentStart = "Error: Wrong command-line argument (";

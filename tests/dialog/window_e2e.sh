@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# The option window in a real X server of its own (Xvfb): size, place and picture, the link,
+# cancelled pickers, closing without a choice, a completed export and import with the closing
+# prompt, and the answer when there is no display at all.
+#   window_e2e.sh <kestrin> <sample.forge> <picture.jpg> <artefact folder>
+set -uo pipefail
+kestrin=$1
+sample=$2
+picture=$3
+artefacts=$4
+
+tmp=$(cd "$(mktemp -d)" && pwd -P)
+xvfb_pid=""
+kestrin_pid=""
+cleanup() {
+  [ -n "$kestrin_pid" ] && kill "$kestrin_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -f "$tmp/out" ]; then echo "--- console so far:" >&2; cat "$tmp/out" >&2; fi
+  if [ -n "$xvfb_pid" ]; then echo "--- X server ${DISPLAY:-}:" >&2; cat "$tmp/xvfb.log" >&2; fi
+  exit 1
+}
+
+# Polls a command every 50 ms for up to 10 s.
+eventually() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+banner=$'Kestrin Tool [PC]\nKestrin Team\nhttps://kestrin.example\n\n'
+usage=$'\nUsage: [option] <File.forge> <OutputFolder>\nOptions: -e = Export Files\n         -i = Import Files\n         -h = This Help\n\n'
+# Compares the console of the last start with the expected text, byte for byte.
+console_is() { diff <(printf '%s' "$1") "$tmp/out" >&2; }
+
+# --- Without a display: one ERROR line and the usage text, never FLTK's own exit. ---------------
+no_display_expected="$banner"$'ERROR: The option window cannot be shown without a display; run the tool with its arguments instead.\n'"$usage"
+for environment in "-u DISPLAY -u WAYLAND_DISPLAY" "-u WAYLAND_DISPLAY DISPLAY=:4095" "-u DISPLAY WAYLAND_DISPLAY=wayland-0"; do
+  # shellcheck disable=SC2086  # the options are words of env's command line
+  (cd "$tmp" && timeout 10 env $environment "$kestrin" </dev/null >"$tmp/out")
+  status=$?
+  [ "$status" -eq 0 ] || fail "no display ($environment): exit status $status"
+  console_is "$no_display_expected" || fail "no display ($environment): console differs"
+done
+
+# --- An X server of our own. --------------------------------------------------------------------
+screen_width=1024
+screen_height=768
+Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+display_ready() { grep -q '^[0-9]' "$tmp/display"; }
+eventually display_ready || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+eventually display_answers || fail "the X server on $DISPLAY does not answer"
+unset WAYLAND_DISPLAY
+export NO_AT_BRIDGE=1
+
+# FLTK's own chooser, pinned through FLTK's per-user preferences in a home of the test's own.
+mkdir -p "$tmp/home/.fltk/fltk.org" "$tmp/bin" "$tmp/work"
+printf '; FLTK preferences file format 1.0\n; vendor: fltk.org\n; application: fltk\n\n[./options]\n\nFNFCUsesGTK:0\n' \
+  >"$tmp/home/.fltk/fltk.org/fltk.prefs"
+# The desktop's opener, replaced by one that notes what it was asked to open.
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >"%s/opened"\n' "$tmp" >"$tmp/bin/xdg-open"
+chmod +x "$tmp/bin/xdg-open"
+cp "$sample" "$tmp/work/sample.forge"
+
+# Started in the work folder, which is where FLTK's chooser opens; standard input is a pipe the
+# test writes the ENTER into.
+start_kestrin() {
+  rm -f "$tmp/in" "$tmp/out"
+  mkfifo "$tmp/in"
+  exec 4<>"$tmp/in"
+  (cd "$tmp/work" && exec env HOME="$tmp/home" PATH="$tmp/bin:$PATH" "$kestrin" <"$tmp/in" >"$tmp/out" 2>"$tmp/err") &
+  kestrin_pid=$!
+}
+
+# Waits for the program to end; prints its exit status.
+finish_kestrin() {
+  local what=$1
+  running() { kill -0 "$kestrin_pid" 2>/dev/null; }
+  stopped() { ! running; }
+  eventually stopped || fail "$what: the program did not end"
+  wait "$kestrin_pid"
+  local status=$?
+  kestrin_pid=""
+  exec 4>&-
+  [ "$status" -eq 0 ] || fail "$what: exit status $status"
+}
+
+window_named() { xdotool search --name "$1" 2>/dev/null | head -n 1; }
+window_shown() { [ -n "$(window_named "$1")" ]; }
+window_gone() { ! window_shown "$1"; }
+# Sets $window to the window of that name once it is shown.
+wait_window() {
+  eventually window_shown "$1" || fail "no window named $1"
+  window=$(window_named "$1")
+}
+# Without a window manager nobody gives a new window the keyboard: the test does, as one would.
+focus() { timeout 10 xdotool windowfocus --sync "$1" || fail "window $1 did not take the keyboard"; }
+main_title='^Kestrin Tool \[PC\]$'
+archive_title='^Select the FORGE file$'
+folder_title='^Select the folder$'
+
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+click_export() { click "$1" 45 195; }
+click_import() { click "$1" 414 195; }
+
+# FLTK's chooser opens with its file-name field active and holding the working folder: the
+# typed name completes the path. A typed folder name and ENTER go into the folder; a second
+# ENTER chooses it.
+type_into_picker() {
+  local picker
+  wait_window "$1"
+  picker=$window
+  focus "$picker"
+  shift
+  xdotool type --delay 10 "$1"
+  shift
+  xdotool key "$@"
+}
+cancel_picker() {
+  local picker
+  wait_window "$1"
+  picker=$window
+  focus "$picker"
+  xdotool key Escape
+  eventually window_gone "$1" || fail "the picker $1 stayed after Escape"
+}
+
+# --- The window: size, place, picture, link, cancelled pickers, closed without a choice. ----
+start_kestrin
+wait_window "$main_title"
+main=$window
+geometry=$(xdotool getwindowgeometry "$main")
+expected_place="$(((screen_width - 460) / 2)),$(((screen_height - 215) / 2))"
+grep -q "Geometry: 460x215" <<<"$geometry" || fail "window geometry: $geometry"
+grep -q "Position: $expected_place " <<<"$geometry" || fail "window not centred at $expected_place: $geometry"
+
+mkdir -p "$artefacts"
+shot() { import -window "$main" "$artefacts/$1.png"; }
+shot option-window
+# Above the controls the window shows the built-in picture (up to JPEG decoding differences).
+convert "$artefacts/option-window.png" -crop 460x175+0+0 +repage "$tmp/shown-picture.png"
+convert "$picture" -crop 460x175+0+0 +repage "$tmp/built-picture.png"
+difference=$(compare -metric RMSE "$tmp/shown-picture.png" "$tmp/built-picture.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+awk -v d="$difference" 'BEGIN { exit !(d < 0.02) }' || fail "the picture differs from $picture (RMSE $difference)"
+
+# The link region, compared pixel for pixel: changed while the mouse is over it, as before after.
+link_region() { convert "$artefacts/$1.png" -crop 200x15+130+199 +repage "$tmp/$1-link.png"; }
+link_pixels_differ() { [ "$(compare -metric AE "$tmp/$1-link.png" "$tmp/$2-link.png" null: 2>&1)" != 0 ]; }
+link_region option-window
+xdotool mousemove --window "$main" 230 206
+hover_drawn() { shot option-window-hover && link_region option-window-hover && link_pixels_differ option-window option-window-hover; }
+eventually hover_drawn || fail "the link looks the same with the mouse over it"
+xdotool mousemove --window "$main" 230 100
+left_drawn() { shot option-window-left && link_region option-window-left && ! link_pixels_differ option-window option-window-left; }
+eventually left_drawn || fail "the link does not look as before once the mouse has left it"
+
+click "$main" 230 206
+opened() { [ -s "$tmp/opened" ]; }
+eventually opened || fail "the link opened nothing"
+[ "$(cat "$tmp/opened")" = "https://kestrin.example" ] || fail "the link opened [$(cat "$tmp/opened")]"
+
+click_export "$main"
+cancel_picker "$archive_title"
+click_import "$main"
+type_into_picker "$archive_title" sample.forge Return
+cancel_picker "$folder_title"
+window_shown "$main_title" || fail "the window closed after cancelled pickers"
+kill -0 "$kestrin_pid" || fail "the program ended after cancelled pickers"
+
+focus "$main"
+xdotool key Escape
+finish_kestrin "closed without a choice"
+console_is "$banner" || fail "closed without a choice: the console holds more than the banner"
+
+# --- Completed runs: the same console lines as the command line, then the prompt. -------------
+# Each is first run from the command line with the paths the pickers give, for the reference.
+complete_run() {
+  local button=$1 option=$2 result=$3
+  (cd "$tmp/work" && "$kestrin" "$option" "$tmp/work/sample.forge" "$tmp/work/out/") >"$tmp/expected" </dev/null
+  cp -r "$tmp/work/$result" "$tmp/reference"
+  rm -rf "${tmp:?}/work/$result"
+  mkdir -p "$tmp/work/out"
+  printf '\nPress ENTER to exit.\n' >>"$tmp/expected"
+
+  start_kestrin
+  wait_window "$main_title"
+  main=$window
+  "click_$button" "$main"
+  type_into_picker "$archive_title" sample.forge Return
+  type_into_picker "$folder_title" out Return Return
+  prompted() { grep -q '^Press ENTER to exit\.$' "$tmp/out"; }
+  eventually prompted || fail "$button: no closing prompt"
+  window_gone "$main_title" || fail "$button: the window is still shown at the prompt"
+  kill -0 "$kestrin_pid" 2>/dev/null || fail "$button: the program did not wait for ENTER"
+  echo >&4
+  finish_kestrin "$button"
+  diff "$tmp/expected" "$tmp/out" >&2 || fail "$button: console differs from the command line's"
+  diff -r "$tmp/reference" "$tmp/work/$result" >&2 || fail "$button: output differs from the command line's"
+  rm -rf "$tmp/reference"
+}
+complete_run export -e out
+complete_run import -i sample.forge.NEW
+
+echo "option window: all checks passed; screenshots in $artefacts"
