@@ -1,0 +1,323 @@
+#include "dialog/option_dialog.h"
+
+#include <windows.h>
+#include <windowsx.h>
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "dialog/win32/com.h"
+#include "dialog/win32/pickers.h"
+#include "dialog/win32/picture.h"
+#include "dialog/win32/text.h"
+
+namespace kestrin::dialog {
+
+namespace {
+
+using win32::TGdiObject;
+using win32::Wide;
+
+// The form as designed, in pixels at 96 dots per inch.
+constexpr int DesignDpi = 96;
+constexpr int ClientWidth = 460;
+constexpr int ClientHeight = 215;
+constexpr int ButtonWidth = 75;
+constexpr int ButtonHeight = 25;
+constexpr int ButtonTop = 183;
+constexpr int FontPoints = 8;
+constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+constexpr COLORREF LinkColor = RGB(217, 0, 0);
+constexpr int ExportId = 101;
+constexpr int ImportId = 102;
+constexpr wchar_t ClassName[] = L"KestrinOptionWindow";
+
+int ScreenDpi() {
+    const HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : DesignDpi;
+}
+
+TGdiObject<HFONT> NewFont(int dpi, bool bold, bool italic, bool underline) {
+    return TGdiObject<HFONT>(::CreateFontW(-::MulDiv(FontPoints, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic,
+                                           underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+}
+
+// A caption drawn straight on the picture, so that the picture shows around its letters.
+struct TLabel {
+    std::wstring Text;
+    RECT Bounds;  // as designed; it grows to the text when a wider font needs more room
+    COLORREF Color;
+    HFONT Font;
+};
+
+// The area a label takes: its designed bounds, grown to its text in its font.
+RECT LabelArea(HWND window, const TLabel& label) {
+    const HDC dc = ::GetDC(window);
+    const HGDIOBJ previous = ::SelectObject(dc, label.Font);
+    SIZE text{};
+    ::GetTextExtentPoint32W(dc, label.Text.c_str(), static_cast<int>(label.Text.size()), &text);
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(window, dc);
+    RECT area = label.Bounds;
+    area.right = std::max(area.right, area.left + text.cx);
+    area.bottom = std::max(area.bottom, area.top + text.cy);
+    return area;
+}
+
+void RegisterWindowClass(WNDPROC procedure) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hIcon = ::LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = ClassName;
+    // A second registration in the same process fails harmlessly: the class is already there.
+    ::RegisterClassExW(&windowClass);
+}
+
+// The option window in Win32: a fixed dialog-border window, centred on the work area, with the
+// picture, the two labels painted over it and the two push buttons.
+class TWin32OptionWindow final : public TOptionWindow {
+public:
+    explicit TWin32OptionWindow(const TOptionTexts& texts)
+        : FDpi(ScreenDpi()),
+          FFont(NewFont(FDpi, false, false, false)),
+          FBoldFont(NewFont(FDpi, true, false, false)),
+          FHoverFont(NewFont(FDpi, true, true, true)),
+          FPicture(win32::DecodePicture(win32::PictureBytes, win32::PictureSize)),
+          Label2{Wide(LabelCaption(texts.Credit)), Scaled({201, 186, 201 + 65, 186 + 14}), RGB(0, 0, 0), FBoldFont.get()},
+          lbl_Oskel{Wide(LabelCaption(texts.WebAddress)), Scaled({170, 200, 170 + 127, 200 + 13}), LinkColor,
+                    FBoldFont.get()} {
+        RegisterWindowClass(&TWin32OptionWindow::WindowProcedure);
+        RECT frame = Scaled({0, 0, ClientWidth, ClientHeight});
+        ::AdjustWindowRectEx(&frame, WindowStyle, FALSE, 0);
+        const int width = frame.right - frame.left;
+        const int height = frame.bottom - frame.top;
+        RECT work{};
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        FWindow = ::CreateWindowExW(0, ClassName, Wide(texts.Caption).c_str(), WindowStyle,
+                                    work.left + (work.right - work.left - width) / 2,
+                                    work.top + (work.bottom - work.top - height) / 2, width, height, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), this);
+        // Created in tab order: Export first.
+        btn_Export = NewButton(8, L"Export", ExportId);
+        btn_Import = NewButton(377, L"Import", ImportId);
+    }
+
+    TWin32OptionWindow(const TWin32OptionWindow&) = delete;
+    TWin32OptionWindow& operator=(const TWin32OptionWindow&) = delete;
+
+    ~TWin32OptionWindow() override {
+        if (FWindow != nullptr) ::DestroyWindow(FWindow);
+    }
+
+    // Runs the window modally on this thread until a completed button or the user closes it.
+    void ShowModal(TVisualOption& form) {
+        FForm = &form;
+        ::ShowWindow(FWindow, SW_SHOW);
+        ::SetForegroundWindow(FWindow);
+        ::SetFocus(btn_Export);
+        MSG message;
+        while (FWindow != nullptr && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
+            // Tab between the buttons, Space to press one, Escape to close.
+            if (::IsDialogMessageW(FWindow, &message)) continue;
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        FForm = nullptr;
+    }
+
+    std::optional<std::string> ShowArchivePicker(const std::string& filter, const std::string& title) override {
+        return win32::PickFile(FWindow, win32::FileTypesOf(filter), title);
+    }
+
+    std::optional<std::string> ShowFolderPicker(const std::string& title) override {
+        return win32::PickFolder(FWindow, title);
+    }
+
+    void Hide() override { ::ShowWindow(FWindow, SW_HIDE); }
+
+    void Close() override { ::DestroyWindow(FWindow); }
+
+    std::string LinkCaption() const override { return win32::Narrow(lbl_Oskel.Text); }
+
+    void SetLinkStyle(TLinkStyle style) override {
+        const HFONT font = style == TLinkStyle::BoldItalicUnderline ? FHoverFont.get() : FBoldFont.get();
+        if (font == lbl_Oskel.Font) return;
+        RECT before = LabelArea(FWindow, lbl_Oskel);
+        lbl_Oskel.Font = font;
+        ::InvalidateRect(FWindow, &before, FALSE);
+        const RECT after = LabelArea(FWindow, lbl_Oskel);
+        ::InvalidateRect(FWindow, &after, FALSE);
+    }
+
+    // The show command 0 (SW_HIDE) is the one the address has always been opened with; the
+    // desktop's handler shows its own window.
+    void OpenAddress(const std::string& address) override {
+        ::ShellExecuteW(FWindow, L"open", Wide(address).c_str(), nullptr, nullptr, SW_HIDE);
+    }
+
+private:
+    RECT Scaled(RECT designed) const {
+        return {::MulDiv(designed.left, FDpi, DesignDpi), ::MulDiv(designed.top, FDpi, DesignDpi),
+                ::MulDiv(designed.right, FDpi, DesignDpi), ::MulDiv(designed.bottom, FDpi, DesignDpi)};
+    }
+
+    HWND NewButton(int left, const wchar_t* caption, int id) {
+        const RECT bounds = Scaled({left, ButtonTop, left + ButtonWidth, ButtonTop + ButtonHeight});
+        const HWND button = ::CreateWindowExW(
+            0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, bounds.left, bounds.top,
+            bounds.right - bounds.left, bounds.bottom - bounds.top, FWindow,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+        ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.get()), FALSE);
+        return button;
+    }
+
+    bool OverLink(POINT point) const {
+        const RECT area = LabelArea(FWindow, lbl_Oskel);
+        return ::PtInRect(&area, point) != FALSE;
+    }
+
+    bool CursorOverLink() const {
+        POINT point{};
+        ::GetCursorPos(&point);
+        ::ScreenToClient(FWindow, &point);
+        return OverLink(point);
+    }
+
+    void Paint() {
+        PAINTSTRUCT paint;
+        const HDC dc = ::BeginPaint(FWindow, &paint);
+        PaintPicture(dc);
+        ::SetBkMode(dc, TRANSPARENT);
+        for (const TLabel* label : {&Label2, &lbl_Oskel}) {
+            RECT area = LabelArea(FWindow, *label);
+            const HGDIOBJ previous = ::SelectObject(dc, label->Font);
+            ::SetTextColor(dc, label->Color);
+            ::DrawTextW(dc, label->Text.c_str(), static_cast<int>(label->Text.size()), &area,
+                        DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+            ::SelectObject(dc, previous);
+        }
+        ::EndPaint(FWindow, &paint);
+    }
+
+    // The picture fills the client area, scaled with it on a high-DPI screen; without one the
+    // form's own colour shows.
+    void PaintPicture(HDC dc) {
+        RECT client{};
+        ::GetClientRect(FWindow, &client);
+        if (!FPicture) {
+            ::FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+            return;
+        }
+        BITMAP size{};
+        ::GetObjectW(FPicture.get(), sizeof size, &size);
+        const HDC source = ::CreateCompatibleDC(dc);
+        const HGDIOBJ previous = ::SelectObject(source, FPicture.get());
+        ::SetStretchBltMode(dc, HALFTONE);
+        ::StretchBlt(dc, 0, 0, ::MulDiv(size.bmWidth, FDpi, DesignDpi), ::MulDiv(size.bmHeight, FDpi, DesignDpi),
+                     source, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+        ::SelectObject(source, previous);
+        ::DeleteDC(source);
+    }
+
+    void MouseMoved(POINT point) {
+        if (OverLink(point)) {
+            if (!FHovering) {
+                FHovering = true;
+                // The leave is reported only once asked for, and once per asking.
+                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, FWindow, 0};
+                ::TrackMouseEvent(&track);
+            }
+            FForm->lbl_OskelMouseMove();
+        } else {
+            MouseLeft();
+        }
+    }
+
+    void MouseLeft() {
+        if (!FHovering) return;
+        FHovering = false;
+        FForm->lbl_OskelMouseLeave();
+    }
+
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+            case WM_PAINT: Paint(); return 0;
+            case WM_ERASEBKGND: return 1;  // the picture covers all of it
+            case WM_COMMAND:
+                if (FForm == nullptr) break;
+                if (LOWORD(wParam) == ExportId) FForm->btn_ExportClick();
+                if (LOWORD(wParam) == ImportId) FForm->btn_ImportClick();
+                // Escape, through the dialog keys.
+                if (LOWORD(wParam) == IDCANCEL) ::DestroyWindow(FWindow);
+                return 0;
+            case WM_SETCURSOR:
+                if (LOWORD(lParam) == HTCLIENT && CursorOverLink()) {
+                    ::SetCursor(::LoadCursorA(nullptr, IDC_HAND));
+                    return TRUE;
+                }
+                break;
+            case WM_MOUSEMOVE:
+                if (FForm != nullptr) MouseMoved({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                return 0;
+            case WM_MOUSELEAVE:
+                if (FForm != nullptr) MouseLeft();
+                return 0;
+            case WM_LBUTTONDOWN: FLinkPressed = OverLink({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
+            case WM_LBUTTONUP:
+                // A click is a press and a release both on the link.
+                if (FForm != nullptr && FLinkPressed && OverLink({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+                    FForm->lbl_OskelClick();
+                FLinkPressed = false;
+                return 0;
+            case WM_DESTROY: FWindow = nullptr; return 0;
+        }
+        return ::DefWindowProcW(FWindow, message, wParam, lParam);
+    }
+
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            auto* self = static_cast<TWin32OptionWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+            self->FWindow = window;
+            ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        }
+        auto* self = reinterpret_cast<TWin32OptionWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        return self != nullptr && self->FWindow == window ? self->Handle(message, wParam, lParam)
+                                                          : ::DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    int FDpi;
+    TGdiObject<HFONT> FFont;
+    TGdiObject<HFONT> FBoldFont;
+    TGdiObject<HFONT> FHoverFont;
+    TGdiObject<HBITMAP> FPicture;
+    TLabel Label2;
+    TLabel lbl_Oskel;
+    HWND FWindow = nullptr;
+    HWND btn_Export = nullptr;
+    HWND btn_Import = nullptr;
+    TVisualOption* FForm = nullptr;
+    bool FHovering = false;
+    bool FLinkPressed = false;
+};
+
+}  // namespace
+
+// Windows always has a desktop to show the window on.
+bool ShowOptionDialog(const TOptionTexts& texts, TRunValueRefs values, std::function<void()> dispatchOption) {
+    const win32::TComApartment apartment;
+    TWin32OptionWindow window(texts);
+    TVisualOption form(window, values, std::move(dispatchOption));
+    window.ShowModal(form);
+    return true;
+}
+
+}  // namespace kestrin::dialog

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The option window of kestrin.exe under Wine in an X server of its own (Xvfb): size and
+# picture, the link's hover style, a cancelled picker, closing without a choice, and a
+# completed export through the system's pickers with the closing prompt.
+#   win32_window_e2e.sh <wine-run> <wine prefix> <kestrin.exe> <sample.forge> <picture.jpg> <artefact folder>
+set -uo pipefail
+wine_run=$1
+prefix=$2
+kestrin=$3
+sample=$4
+picture=$5
+artefacts=$6
+
+tmp=$(cd "$(mktemp -d)" && pwd -P)
+xvfb_pid=""
+kestrin_pid=""
+cleanup() {
+  [ -n "$kestrin_pid" ] && kill "$kestrin_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -f "$tmp/out" ]; then echo "--- console so far:" >&2; cat "$tmp/out" >&2; fi
+  exit 1
+}
+
+# Polls a command every 100 ms for up to 60 s: Wine starts slowly on a loaded machine.
+eventually() {
+  local i
+  for ((i = 0; i < 600; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+mkdir -p "$artefacts" "$tmp/work/out"
+cp "$sample" "$tmp/work/sample.forge"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+display_ready() { grep -q '^[0-9]' "$tmp/display"; }
+eventually display_ready || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+
+# Started in the work folder with standard input a pipe the test writes the ENTER into; the
+# console's line ends are CR LF.
+start_kestrin() {
+  rm -f "$tmp/in" "$tmp/out"
+  mkfifo "$tmp/in"
+  exec 4<>"$tmp/in"
+  # Wine's desktop process, started with the first window, keeps standard error and reports
+  # there when the X server goes at the end.
+  (cd "$tmp/work" && exec "$wine_run" "$prefix" "$kestrin" <"$tmp/in" >"$tmp/out" 2>>"$tmp/err") &
+  kestrin_pid=$!
+  window=$(eventually xdotool search --onlyvisible --name '^Kestrin Tool \[PC\]$' | head -n 1)
+  [ -n "$window" ] || fail "the window did not appear"
+}
+
+# Waits for the program to end; fails unless it ends with status 0.
+ended() { ! kill -0 "$kestrin_pid" 2>/dev/null; }
+expect_end() {
+  eventually ended || fail "$1: the program did not end"
+  wait "$kestrin_pid"
+  local status=$?
+  kestrin_pid=""
+  exec 4>&-
+  [ "$status" -eq 0 ] || fail "$1: exit status $status"
+}
+
+console_is() { diff <(printf '%s' "$1") <(tr -d '\r' <"$tmp/out") >&2; }
+banner=$'Kestrin Tool [PC]\nKestrin Team\nhttps://kestrin.example\n\n'
+
+# The window's area of the screen, or a part of it (WxH+X+Y inside the window).
+shot() {
+  local part=${2:-${width}x${height}+0+0}
+  local size=${part%%+*} offset=${part#*+}
+  import -window root -crop "${size}+$((x + ${offset%%+*}))+$((y + ${offset#*+}))" +repage "$1"
+}
+differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != "0" ]; }
+
+# --- The window: 460 x 215 at 96 DPI, the picture behind the controls. ------------------------
+start_kestrin
+eval "$(xdotool getwindowgeometry --shell "$window")"
+x=$X y=$Y width=$WIDTH height=$HEIGHT
+[ "$width" -eq 460 ] && [ "$height" -eq 215 ] || fail "client area is ${width}x${height}, not 460x215"
+sleep 1
+shot "$artefacts/window.png"
+# Above the buttons and labels only the picture shows; decoders may round a colour differently.
+convert "$picture" -crop 460x175+0+0 +repage "$tmp/picture-top.png"
+shot "$tmp/window-top.png" 460x175+0+0
+distance=$(compare -metric RMSE "$tmp/picture-top.png" "$tmp/window-top.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+awk -v d="$distance" 'BEGIN { exit !(d < 0.02) }' || fail "the picture is not what the window shows (RMSE $distance)"
+
+# --- The link: bold, italic and underlined under the mouse, bold again after. ----------------
+link=140x16+160+198
+shot "$tmp/link-before.png" "$link"
+xdotool mousemove "$((x + 230))" "$((y + 206))"
+hovered() { shot "$tmp/link-hover.png" "$link" && differs "$tmp/link-before.png" "$tmp/link-hover.png"; }
+eventually hovered || fail "the link does not change under the mouse"
+cp "$tmp/link-hover.png" "$artefacts/link-hover.png"
+xdotool mousemove "$((x + 40))" "$((y + 40))"
+restored() { shot "$tmp/link-after.png" "$link" && ! differs "$tmp/link-before.png" "$tmp/link-after.png"; }
+eventually restored || fail "the link keeps its hover style after the mouse left"
+
+# --- A cancelled picker leaves the window; closing it ends the program with no prompt. --------
+xdotool mousemove "$((x + 45))" "$((y + 195))" click 1
+picker=$(eventually xdotool search --onlyvisible --name '^Select the FORGE file$' | head -n 1)
+[ -n "$picker" ] || fail "Export did not show the archive picker"
+import -window root "$artefacts/archive-picker.png"
+xdotool windowfocus --sync "$picker" key Escape
+picker_gone() { ! xdotool search --onlyvisible --name '^Select the FORGE file$' >/dev/null; }
+eventually picker_gone || fail "the archive picker did not close"
+kill -0 "$kestrin_pid" 2>/dev/null || fail "a cancelled picker ended the program"
+xdotool windowfocus --sync "$window" key Escape
+expect_end "closing the window"
+console_is "$banner" || fail "closing the window: console differs"
+
+# --- A completed export through both pickers, then the prompt. --------------------------------
+start_kestrin
+xdotool windowfocus --sync "$window" key space
+picker=$(eventually xdotool search --onlyvisible --name '^Select the FORGE file$' | head -n 1)
+[ -n "$picker" ] || fail "Export did not show the archive picker"
+xdotool windowfocus --sync "$picker" type --delay 20 "Z:${tmp//\//\\}\\work\\sample.forge"
+xdotool key Return
+picker=$(eventually xdotool search --onlyvisible --name '^Select the folder$' | head -n 1)
+[ -n "$picker" ] || fail "the folder picker did not follow"
+import -window root "$artefacts/folder-picker.png"
+xdotool windowfocus --sync "$picker" type --delay 20 "Z:${tmp//\//\\}\\work\\out"
+xdotool key Return
+prompted() { grep -q 'Press ENTER to exit.' "$tmp/out"; }
+eventually prompted || fail "the export did not end with the prompt"
+printf '\r\n' >&4
+expect_end "after the export"
+files=$'0-readme\n1-levels_level1.bin\n2-sounds_intro.wav\n3-m\xc3\xbasica.ogg\n4-empty'
+exported=$(while IFS= read -r name; do printf 'Exporting %s.data\n' "$name"; done <<<"$files")
+console_is "$banner"$'Exporting files from sample.forge to out...\n\n\n'"$exported"$'\nDone.\n\n\nPress ENTER to exit.\n' ||
+  fail "export: console differs"
+for name in $'0-readme' $'1-levels_level1.bin' $'4-empty'; do
+  [ -f "$tmp/work/out/$name.data" ] || fail "export: $name.data is missing"
+done
+echo "PASS"
