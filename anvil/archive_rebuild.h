@@ -11,6 +11,7 @@
 #include "platform/error.h"
 #include "streams/pending_file.h"
 #include "streams/stream_helper.h"
+#include "streams/write_buffer.h"
 
 namespace kestrin::anvil {
 
@@ -70,11 +71,12 @@ bool TForgeArchive<Layout, Derived>::CarriesGhostTables() const {
 
 template <typename Layout, typename Derived>
 void TForgeArchive<Layout, Derived>::WriteEntries(TStream& output, const std::string& Folder, bool ShowLog) {
+    TWriteBuffer entries(output);
     for (std::size_t i = 0; i < Files.size(); ++i) {
         const auto& file = Files[i];
         if (ShowLog) platform::console::WriteLine(messages::Importing + file.Name);
         TMemoryStream data;
-        IndexTable[i].RAWTableOffset = output.Position();
+        IndexTable[i].RAWTableOffset = entries.Position();
         const int64_t loaded = LoadImportFile(Folder + file.Name + messages::DataExtension, data);
         if (loaded >= 0) {
             const auto size = static_cast<int32_t>(loaded);
@@ -84,9 +86,12 @@ void TForgeArchive<Layout, Derived>::WriteEntries(TStream& output, const std::st
         } else {
             CopyFromAt(data, *FS, file.Offset, file.Size);
         }
-        if constexpr (Layout::HasRAWDataTable) WriteRecord(output, RAWDataTable[i]);
-        WriteInPieces(output, data.Memory(), data.Size());
-        WritePadding(output, static_cast<int32_t>(i), data.Size());
+        if constexpr (Layout::HasRAWDataTable) WriteRecord(entries, RAWDataTable[i]);
+        entries.WriteBuffer(data.Memory(), data.Size());
+        WritePadding(entries, static_cast<int32_t>(i), data.Size());
+        // Each entry reaches the file before the next is announced, so that a failed write
+        // ends the run right after the entry it belongs to.
+        entries.Flush();
     }
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "streams/stream.h"
+
+namespace kestrin {
+
+// Gathers small writes into large ones before they reach the destination: every write to a file
+// is a system call, and a rebuild writes three small pieces per entry (record, data, padding).
+// Writes of a gathering's size or more go straight through. Bytes still gathered when the
+// buffer is released without Flush are dropped: a writer that fails discards its output anyway.
+class TWriteBuffer final : public TStream {
+public:
+    // Starts at the destination's position.
+    explicit TWriteBuffer(TStream& destination);
+
+    int64_t Size() const override;
+    // A buffer for writing only: nothing reads back through it.
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+
+    // Writes what is gathered; "Stream write error" when the destination does not take it all.
+    void Flush();
+
+private:
+    static constexpr int64_t GatherSize = 256 * 1024;
+
+    int64_t PendingEnd() const { return pendingStart_ + static_cast<int64_t>(pending_.size()); }
+
+    TStream& destination_;
+    std::vector<uint8_t> pending_;
+    int64_t pendingStart_ = 0;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,85 @@
+#include "streams/write_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/memory_stream.h"
+
+namespace kestrin {
+namespace {
+
+using test::Bytes;
+using test::ContentOf;
+using test::CountingBytes;
+
+// A memory stream that also remembers where each write landed and how long it was.
+class WriteRecorder final : public TStream {
+public:
+    TMemoryStream content;
+    std::vector<std::pair<int64_t, int64_t>> writes;
+
+    int64_t Size() const override { return content.Size(); }
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Write(const void* buffer, int64_t count) override {
+        writes.emplace_back(FPosition, count);
+        content.SetPosition(FPosition);
+        const int64_t done = content.Write(buffer, count);
+        FPosition += done;
+        return done;
+    }
+};
+
+TEST(WriteBuffer, GathersSmallWritesIntoOne) {
+    WriteRecorder file;
+    file.SetPosition(100);
+    TWriteBuffer buffer(file);
+    buffer.WriteBuffer(CountingBytes(440).data(), 440);
+    buffer.WriteBuffer(CountingBytes(4096, 9).data(), 4096);
+    EXPECT_EQ(buffer.Position(), 100 + 440 + 4096);
+    EXPECT_TRUE(file.writes.empty()) << "nothing reaches the destination before Flush";
+    buffer.Flush();
+    EXPECT_EQ(file.writes, (std::vector<std::pair<int64_t, int64_t>>{{100, 4536}}));
+    Bytes expected(100);
+    const auto first = CountingBytes(440);
+    const auto second = CountingBytes(4096, 9);
+    expected.insert(expected.end(), first.begin(), first.end());
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(ContentOf(file.content), expected);
+    EXPECT_EQ(file.Position(), buffer.Position());
+}
+
+TEST(WriteBuffer, LargeWritesGoStraightThroughAfterWhatWasGathered) {
+    WriteRecorder file;
+    TWriteBuffer buffer(file);
+    const auto large = CountingBytes(300000, 3);
+    buffer.WriteBuffer(CountingBytes(10).data(), 10);
+    buffer.WriteBuffer(large.data(), static_cast<int64_t>(large.size()));
+    EXPECT_EQ(file.writes.front(), (std::pair<int64_t, int64_t>{0, 10}));
+    EXPECT_EQ(file.writes[1], (std::pair<int64_t, int64_t>{10, TStream::CopyPieceSize}));
+    buffer.Flush();
+    Bytes expected = CountingBytes(10);
+    expected.insert(expected.end(), large.begin(), large.end());
+    EXPECT_EQ(ContentOf(file.content), expected);
+}
+
+TEST(WriteBuffer, AMoveAwayWritesWhatWasGatheredWhereItBelongs) {
+    WriteRecorder file;
+    TWriteBuffer buffer(file);
+    buffer.WriteBuffer(CountingBytes(8).data(), 8);
+    buffer.SetPosition(2);
+    const Bytes patch{0xAA, 0xBB};
+    buffer.WriteBuffer(patch.data(), 2);
+    buffer.Flush();
+    EXPECT_EQ(ContentOf(file.content), (Bytes{0, 1, 0xAA, 0xBB, 4, 5, 6, 7}));
+    EXPECT_EQ(buffer.Size(), 8);
+}
+
+TEST(WriteBuffer, ARefusedFlushIsAWriteError) {
+    WriteRecorder file;
+    file.SetPosition(-1);  // a memory stream refuses writes before its start
+    TWriteBuffer buffer(file);
+    buffer.WriteBuffer(CountingBytes(4).data(), 4);
+    EXPECT_THROW(buffer.Flush(), WriteError);
+}
+
+}  // namespace
+}  // namespace kestrin
