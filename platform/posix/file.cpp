@@ -25,12 +25,14 @@ constexpr int64_t MaxTransfer = int64_t{1} << 30;
 }  // namespace
 
 OsFile OsFile::OpenRead(const std::string& path) {
-    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
+    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) RaiseFileError("Cannot open file", path, errno);
     OsFile file(fd);
     struct stat status {};
-    // A folder opens on POSIX but is no file to read.
-    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) RaiseFileError("Cannot open file", path, EISDIR);
+    // A folder or a device opens on POSIX but is no file to read.
+    if (::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode))
+        RaiseFileError("Cannot open file", path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
     return file;
 }
 

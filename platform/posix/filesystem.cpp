@@ -16,7 +16,8 @@ namespace kestrin::platform {
 
 bool FileExists(const std::string& path) {
     struct stat status {};
-    return ::stat(NativePath(path).c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    // Only a regular file holds bytes to read: a named pipe or a device would block or never end.
+    return ::stat(NativePath(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 void CreateFolders(const std::string& path) {

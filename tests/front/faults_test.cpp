@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "tests/support/forge_builder.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
@@ -87,6 +89,14 @@ const Fault Faults[] = {
      },
      [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""}; },
      [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(Fixture({9, 9}))); }},
+    // A named pipe is no exported file either: reading it would wait for a writer forever.
+    {"import with a named pipe in place of an exported file", "-i", "out",
+     [](const Session& s) {
+         fs::create_directory(s.Path("out"));
+         ASSERT_EQ(::mkfifo(s.Full("out/1-b.data").c_str(), 0600), 0);
+     },
+     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""}; },
+     [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), Archive); }},
     // The entry that fails part way leaves no file that could pass for a complete export.
     {"export whose write fails part way", "-e", "out", [](const Session&) {},
      [](const Session&) { return Lines{"", "Exporting 0-a.data", "Exporting 1-b.data", "ERROR: Stream write error"}; },
@@ -124,6 +134,19 @@ TEST(FaultsDuringARun, EachEndsWithItsErrorAndKeepsWhatWasComplete) {
         EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), Archive) << fault.what;
         EXPECT_FALSE(fs::exists(session.Path("a.forge.NEW.partial"))) << fault.what;
         fault.check(session);
+    }
+}
+
+TEST(FaultsDuringARun, ANamedPipeForAnArchiveIsNoFile) {
+    for (const char* option : {"-e", "-i"}) {
+        Session session;
+        ASSERT_EQ(::mkfifo(session.Full("a.forge").c_str(), 0600), 0);
+        const auto result = RunProcess(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, session.folder.path());
+        const std::string action = option[1] == 'e' ? "Exporting" : "Importing";
+        Lines expected = Banner;
+        expected.insert(expected.end(), {action + " files from a.forge to out...", "", "ERROR: File not found. Aborting..."});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.lines, expected) << option;
     }
 }
 
