@@ -11,40 +11,14 @@ sample=$4
 picture=$5
 artefacts=$6
 
-tmp=$(cd "$(mktemp -d)" && pwd -P)
-xvfb_pid=""
-kestrin_pid=""
-cleanup() {
-  [ -n "$kestrin_pid" ] && kill "$kestrin_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -f "$tmp/out" ]; then echo "--- console so far:" >&2; cat "$tmp/out" >&2; fi
-  exit 1
-}
-
-# Polls a command every 100 ms for up to 60 s: Wine starts slowly on a loaded machine.
-eventually() {
-  local i
-  for ((i = 0; i < 600; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# Polls wait up to 60 s: Wine starts slowly on a loaded machine.
+patience=60
+# shellcheck source=x_session.sh
+source "$(dirname "$0")/x_session.sh"
 
 mkdir -p "$artefacts" "$tmp/work/out"
 cp "$sample" "$tmp/work/sample.forge"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-display_ready() { grep -q '^[0-9]' "$tmp/display"; }
-eventually display_ready || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$tmp/display")"
+start_x_server 1024x768
 
 # Started in the work folder with standard input a pipe the test writes the ENTER into; the
 # console's line ends are CR LF.

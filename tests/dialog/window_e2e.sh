@@ -9,33 +9,10 @@ sample=$2
 picture=$3
 artefacts=$4
 
-tmp=$(cd "$(mktemp -d)" && pwd -P)
-xvfb_pid=""
-kestrin_pid=""
-cleanup() {
-  [ -n "$kestrin_pid" ] && kill "$kestrin_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -f "$tmp/out" ]; then echo "--- console so far:" >&2; cat "$tmp/out" >&2; fi
-  if [ -n "$xvfb_pid" ]; then echo "--- X server ${DISPLAY:-}:" >&2; cat "$tmp/xvfb.log" >&2; fi
-  exit 1
-}
-
-# Polls a command every 50 ms for up to 10 s.
-eventually() {
-  local i
-  for ((i = 0; i < 200; i++)); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+# Polls wait up to 10 s.
+patience=10
+# shellcheck source=x_session.sh
+source "$(dirname "$0")/x_session.sh"
 
 banner=$'Kestrin Tool [PC]\nKestrin Team\nhttps://kestrin.example\n\n'
 usage=$'\nUsage: [option] <File.forge> <OutputFolder>\nOptions: -e = Export Files\n         -i = Import Files\n         -h = This Help\n\n'
@@ -55,13 +32,7 @@ done
 # --- An X server of our own. --------------------------------------------------------------------
 screen_width=1024
 screen_height=768
-Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-display_ready() { grep -q '^[0-9]' "$tmp/display"; }
-eventually display_ready || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
-eventually display_answers || fail "the X server on $DISPLAY does not answer"
+start_x_server "${screen_width}x${screen_height}"
 unset WAYLAND_DISPLAY
 export NO_AT_BRIDGE=1
 
