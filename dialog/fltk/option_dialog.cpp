@@ -14,6 +14,7 @@
 #include "dialog/fltk/filter.h"
 #include "dialog/fltk/labels.h"
 #include "dialog/fltk/picture.h"
+#include "dialog/form_layout.h"
 
 namespace kestrin::dialog {
 
@@ -22,8 +23,8 @@ namespace {
 using fltk::TLinkLabel;
 using fltk::TTextLabel;
 
-constexpr int ClientWidth = 460;
-constexpr int ClientHeight = 215;
+using form::ClientHeight;
+using form::ClientWidth;
 // The form's font: 8 points at 96 pixels per inch.
 constexpr Fl_Fontsize FontSize = 11;
 
@@ -34,8 +35,8 @@ std::optional<std::string> Choose(Fl_Native_File_Chooser& chooser) {
 }
 
 template <typename TLabel>
-TLabel* NewLabel(int x, int y, int w, int h, std::string_view text, Fl_Color color) {
-    auto* label = new TLabel(x, y, w, h, LabelCaption(text));
+TLabel* NewLabel(const form::TBounds& bounds, std::string_view text, Fl_Color color) {
+    auto* label = new TLabel(bounds.Left, bounds.Top, bounds.Width, bounds.Height, LabelCaption(text));
     label->labelfont(FL_HELVETICA_BOLD);
     label->labelsize(FontSize);
     label->labelcolor(color);
@@ -45,8 +46,8 @@ TLabel* NewLabel(int x, int y, int w, int h, std::string_view text, Fl_Color col
     return label;
 }
 
-Fl_Button* NewButton(int x, const char* caption) {
-    auto* button = new Fl_Button(x, 183, 75, 25, caption);
+Fl_Button* NewButton(const form::TBounds& bounds, const char* caption) {
+    auto* button = new Fl_Button(bounds.Left, bounds.Top, bounds.Width, bounds.Height, caption);
     button->labelsize(FontSize);
     return button;
 }
@@ -62,10 +63,10 @@ public:
         // buttons' order is also the tab order.
         auto* image1 = new Fl_Box(0, 0, ClientWidth, ClientHeight);
         image1->image(FPicture);
-        NewLabel<TTextLabel>(201, 186, 65, 14, texts.Credit, FL_BLACK);
-        lbl_Oskel = NewLabel<TLinkLabel>(170, 200, 127, 13, texts.WebAddress, fl_rgb_color(217, 0, 0));
-        btn_Export = NewButton(8, "Export");
-        btn_Import = NewButton(377, "Import");
+        NewLabel<TTextLabel>(form::Label2, texts.Credit, FL_BLACK);
+        lbl_Oskel = NewLabel<TLinkLabel>(form::lbl_Oskel, texts.WebAddress, fl_rgb_color(form::LinkRed, 0, 0));
+        btn_Export = NewButton(form::btn_Export, "Export");
+        btn_Import = NewButton(form::btn_Import, "Import");
         FWindow.end();
         FWindow.size_range(ClientWidth, ClientHeight, ClientWidth, ClientHeight);
         FWindow.position(Fl::x() + (Fl::w() - ClientWidth) / 2, Fl::y() + (Fl::h() - ClientHeight) / 2);

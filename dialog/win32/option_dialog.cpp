@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "dialog/form_layout.h"
 #include "dialog/win32/com.h"
 #include "dialog/win32/pickers.h"
 #include "dialog/win32/picture.h"
@@ -22,14 +23,11 @@ using win32::Wide;
 
 // The form as designed, in pixels at 96 dots per inch.
 constexpr int DesignDpi = 96;
-constexpr int ClientWidth = 460;
-constexpr int ClientHeight = 215;
-constexpr int ButtonWidth = 75;
-constexpr int ButtonHeight = 25;
-constexpr int ButtonTop = 183;
+using form::ClientHeight;
+using form::ClientWidth;
 constexpr int FontPoints = 8;
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
-constexpr COLORREF LinkColor = RGB(217, 0, 0);
+constexpr COLORREF LinkColor = RGB(form::LinkRed, 0, 0);
 constexpr int ExportId = 101;
 constexpr int ImportId = 102;
 constexpr wchar_t ClassName[] = L"KestrinOptionWindow";
@@ -92,11 +90,11 @@ public:
           FBoldFont(NewFont(FDpi, true, false, false)),
           FHoverFont(NewFont(FDpi, true, true, true)),
           FPicture(win32::DecodePicture(win32::PictureBytes, win32::PictureSize)),
-          Label2{Wide(LabelCaption(texts.Credit)), Scaled({201, 186, 201 + 65, 186 + 14}), RGB(0, 0, 0), FBoldFont.get()},
-          lbl_Oskel{Wide(LabelCaption(texts.WebAddress)), Scaled({170, 200, 170 + 127, 200 + 13}), LinkColor,
+          Label2{Wide(LabelCaption(texts.Credit)), Scaled(form::Label2), RGB(0, 0, 0), FBoldFont.get()},
+          lbl_Oskel{Wide(LabelCaption(texts.WebAddress)), Scaled(form::lbl_Oskel), LinkColor,
                     FBoldFont.get()} {
         RegisterWindowClass(&TWin32OptionWindow::WindowProcedure);
-        RECT frame = Scaled({0, 0, ClientWidth, ClientHeight});
+        RECT frame = Scaled(RECT{0, 0, ClientWidth, ClientHeight});
         ::AdjustWindowRectEx(&frame, WindowStyle, FALSE, 0);
         const int width = frame.right - frame.left;
         const int height = frame.bottom - frame.top;
@@ -107,8 +105,8 @@ public:
                                     work.top + (work.bottom - work.top - height) / 2, width, height, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), this);
         // Created in tab order: Export first.
-        btn_Export = NewButton(8, L"Export", ExportId);
-        btn_Import = NewButton(377, L"Import", ImportId);
+        btn_Export = NewButton(form::btn_Export, L"Export", ExportId);
+        btn_Import = NewButton(form::btn_Import, L"Import", ImportId);
     }
 
     TWin32OptionWindow(const TWin32OptionWindow&) = delete;
@@ -165,13 +163,17 @@ public:
     }
 
 private:
+    RECT Scaled(const form::TBounds& designed) const {
+        return Scaled(RECT{designed.Left, designed.Top, designed.Left + designed.Width, designed.Top + designed.Height});
+    }
+
     RECT Scaled(RECT designed) const {
         return {::MulDiv(designed.left, FDpi, DesignDpi), ::MulDiv(designed.top, FDpi, DesignDpi),
                 ::MulDiv(designed.right, FDpi, DesignDpi), ::MulDiv(designed.bottom, FDpi, DesignDpi)};
     }
 
-    HWND NewButton(int left, const wchar_t* caption, int id) {
-        const RECT bounds = Scaled({left, ButtonTop, left + ButtonWidth, ButtonTop + ButtonHeight});
+    HWND NewButton(const form::TBounds& designed, const wchar_t* caption, int id) {
+        const RECT bounds = Scaled(designed);
         const HWND button = ::CreateWindowExW(
             0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, bounds.left, bounds.top,
             bounds.right - bounds.left, bounds.bottom - bounds.top, FWindow,
