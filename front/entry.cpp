@@ -63,34 +63,53 @@ void PrintUsage() {
 
 }  // namespace kestrin::front
 
+namespace kestrin::front {
+
+namespace {
+
+// Arguments 1 to 3 are the run values; a missing one is empty, any further one is ignored.
+void RunCommandLine(const std::vector<std::string>& arguments) {
+    auto argument = [&](std::size_t i) { return i < arguments.size() ? arguments[i] : std::string(); };
+    Run().Option = argument(0);
+    Run().ForgeFile = argument(1);
+    Run().OutputFolder = argument(2);
+    DispatchOption();
+}
+
+void RunOptionWindow() {
+    // The banner stays in view behind the window.
+    platform::console::Flush();
+    auto& values = Run();
+    const dialog::TOptionTexts formTexts{texts::Title, texts::Credit, texts::WebAddress};
+    if (!dialog::ShowOptionDialog(formTexts, {values.Option, values.ForgeFile, values.OutputFolder, values.PauseAtExit},
+                                  DispatchOption)) {
+        platform::console::WriteLine(std::string(texts::ErrorPrefix) + texts::NoDisplay);
+        PrintUsage();
+    }
+}
+
+void PauseWhenAsked() {
+    if (!Run().PauseAtExit) return;
+    platform::console::WriteLine("");
+    platform::console::WriteLine(texts::PressEnter);
+    platform::console::WaitForLine();
+}
+
+}  // namespace
+
+}  // namespace kestrin::front
+
 namespace kestrin {
 
 int ProgramMain(const std::vector<std::string>& arguments) {
     using namespace front;
     PrintBanner();
     Run().PauseAtExit = false;
-    if (!arguments.empty()) {
-        auto argument = [&](std::size_t i) { return i < arguments.size() ? arguments[i] : std::string(); };
-        Run().Option = argument(0);
-        Run().ForgeFile = argument(1);
-        Run().OutputFolder = argument(2);
-        DispatchOption();
-    } else {
-        // The banner stays in view behind the window.
-        platform::console::Flush();
-        auto& values = Run();
-        const dialog::TOptionTexts formTexts{texts::Title, texts::Credit, texts::WebAddress};
-        if (!dialog::ShowOptionDialog(formTexts, {values.Option, values.ForgeFile, values.OutputFolder, values.PauseAtExit},
-                                      DispatchOption)) {
-            platform::console::WriteLine(std::string(texts::ErrorPrefix) + texts::NoDisplay);
-            PrintUsage();
-        }
-    }
-    if (Run().PauseAtExit) {
-        platform::console::WriteLine("");
-        platform::console::WriteLine(texts::PressEnter);
-        platform::console::WaitForLine();
-    }
+    if (arguments.empty())
+        RunOptionWindow();
+    else
+        RunCommandLine(arguments);
+    PauseWhenAsked();
     return 0;
 }
 
