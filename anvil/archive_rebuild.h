@@ -73,26 +73,50 @@ template <typename Layout, typename Derived>
 void TForgeArchive<Layout, Derived>::WriteEntries(TStream& output, const std::string& Folder, bool ShowLog) {
     TWriteBuffer entries(output);
     for (std::size_t i = 0; i < Files.size(); ++i) {
-        const auto& file = Files[i];
-        if (ShowLog) platform::console::WriteLine(messages::Importing + file.Name);
-        TMemoryStream data;
+        if (ShowLog) platform::console::WriteLine(messages::Importing + Files[i].Name);
         IndexTable[i].RAWTableOffset = entries.Position();
-        const int64_t loaded = LoadImportFile(Folder + file.Name + messages::DataExtension, data);
-        if (loaded >= 0) {
-            const auto size = static_cast<int32_t>(loaded);
-            IndexTable[i].RAWDataSize = size;
-            NameTable[i].RAWSize = size;
-            if constexpr (Layout::HasRAWDataTable) RAWDataTable[i].RAWSize = size;
-        } else {
-            CopyFromAt(data, *FS, file.Offset, file.Size);
-        }
-        if constexpr (Layout::HasRAWDataTable) WriteRecord(entries, RAWDataTable[i]);
-        entries.WriteBuffer(data.Memory(), data.Size());
-        WritePadding(entries, static_cast<int32_t>(i), data.Size());
+        const std::string fileName = Folder + Files[i].Name + messages::DataExtension;
+        const int64_t dataSize = Layout::HasRAWDataTable ? WriteEntryWithRecord(entries, i, fileName)
+                                                         : WriteEntryData(entries, i, fileName);
+        WritePadding(entries, static_cast<int32_t>(i), dataSize);
         // Each entry reaches the file before the next is announced, so that a failed write
         // ends the run right after the entry it belongs to.
         entries.Flush();
     }
+}
+
+// Without a record in front, the data goes straight from its file to the rebuilt archive.
+template <typename Layout, typename Derived>
+int64_t TForgeArchive<Layout, Derived>::WriteEntryData(TStream& output, std::size_t i, const std::string& fileName) {
+    const int64_t start = output.Position();
+    const int64_t loaded = LoadImportFile(fileName, output);
+    if (loaded >= 0)
+        SetEntrySize(i, static_cast<int32_t>(loaded));
+    else
+        CopyFromAt(output, *FS, Files[i].Offset, Files[i].Size);
+    return output.Position() - start;
+}
+
+// The raw data record in front of the data holds the data's size: the data is read first.
+template <typename Layout, typename Derived>
+int64_t TForgeArchive<Layout, Derived>::WriteEntryWithRecord(TStream& output, std::size_t i,
+                                                            const std::string& fileName) {
+    TMemoryStream data;
+    const int64_t loaded = LoadImportFile(fileName, data);
+    if (loaded >= 0)
+        SetEntrySize(i, static_cast<int32_t>(loaded));
+    else
+        CopyFromAt(data, *FS, Files[i].Offset, Files[i].Size);
+    WriteRecord(output, RAWDataTable[i]);
+    output.WriteBuffer(data.Memory(), data.Size());
+    return data.Size();
+}
+
+template <typename Layout, typename Derived>
+void TForgeArchive<Layout, Derived>::SetEntrySize(std::size_t i, int32_t size) {
+    IndexTable[i].RAWDataSize = size;
+    NameTable[i].RAWSize = size;
+    if constexpr (Layout::HasRAWDataTable) RAWDataTable[i].RAWSize = size;
 }
 
 template <typename Layout, typename Derived>

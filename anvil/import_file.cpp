@@ -7,17 +7,18 @@
 
 namespace kestrin::anvil {
 
-int64_t LoadImportFile(const std::string& FileName, TMemoryStream& Stream) {
+int64_t LoadImportFile(const std::string& FileName, TStream& Stream) {
     if (!platform::FileExists(FileName)) return -1;
     TFileStream file(FileName, TFileStream::Mode::OpenRead);
     const int64_t size = file.Size();
     if (size > std::numeric_limits<int32_t>::max())
         throw Error("The file " + FileName + " is too large for the archive: an entry holds less than 2 GiB.");
     if (size > 0) {
-        Stream.Reserve(size);
+        // A memory stream takes the whole file at once rather than growing piece by piece.
+        if (auto* memory = dynamic_cast<TMemoryStream*>(&Stream)) memory->Reserve(memory->Position() + size);
         Stream.CopyFrom(file, size);
     }
-    return Stream.Size();
+    return size;
 }
 
 }  // namespace kestrin::anvil

@@ -24,6 +24,12 @@ public:
     int64_t WriteAt(const void* buffer, int64_t count, int64_t position);
     int64_t Size() const;
 
+    // Copies up to `count` bytes of `source` from `sourcePosition` to this file at `position`
+    // inside the OS, without the bytes passing through the program. Bytes copied, 0 at the end
+    // of the source, -1 when the OS cannot copy between these files (the caller then moves the
+    // bytes itself).
+    int64_t CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position);
+
 private:
     explicit OsFile(intptr_t handle) : handle_(handle) {}
     void Close() noexcept;

@@ -51,7 +51,11 @@ void WriteInPieces(TStream& destination, const uint8_t* bytes, int64_t count) {
         destination.WriteBuffer(bytes, std::min(count, TStream::CopyPieceSize));
 }
 
+int64_t TStream::CopyInsideTheOs(TStream&, int64_t) { return 0; }
+
 void CopyPieces(TStream& destination, TStream& source, int64_t count) {
+    // Whatever the OS leaves goes the usual way, piece by piece, with the usual failures.
+    count -= destination.CopyInsideTheOs(source, count);
     auto* memory = dynamic_cast<TMemoryStream*>(&destination);
     if (memory != nullptr && memory->Position() >= 0 &&
         count <= std::numeric_limits<int64_t>::max() - memory->Position()) {
@@ -69,6 +73,23 @@ void CopyPieces(TStream& destination, TStream& source, int64_t count) {
 
 TFileStream::TFileStream(const std::string& fileName, Mode mode)
     : file_(mode == Mode::OpenRead ? platform::OsFile::OpenRead(fileName) : platform::OsFile::Create(fileName)) {}
+
+// The OS copies a range between two files at the speed of a plain file copy. Only a range that
+// lies whole inside the source goes that way, so that a source ending early still fails the
+// usual way, after the whole pieces before its end.
+int64_t TFileStream::CopyInsideTheOs(TStream& source, int64_t count) {
+    auto* from = dynamic_cast<TFileStream*>(&source);
+    if (from == nullptr || from->FPosition < 0 || FPosition < 0 || count > from->Size() - from->FPosition) return 0;
+    int64_t copied = 0;
+    while (copied < count) {
+        const int64_t done = file_.CopyRangeFrom(from->file_, from->FPosition, count - copied, FPosition);
+        if (done <= 0) break;
+        from->FPosition += done;
+        FPosition += done;
+        copied += done;
+    }
+    return copied;
+}
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
     if (count <= 0 || FPosition < 0) return 0;

@@ -44,6 +44,11 @@ public:
     // copies the whole source from its start. Returns the count copied.
     int64_t CopyFrom(TStream& source, int64_t count);
 
+    // Copies what it can of `count` bytes from the source's position to this one's without the
+    // bytes passing through the program, and advances both; returns the bytes copied. Streams
+    // that cannot copy that way copy nothing.
+    virtual int64_t CopyInsideTheOs(TStream& source, int64_t count);
+
 protected:
     TStream(TStream&&) = default;
     TStream& operator=(TStream&&) = default;
@@ -63,6 +68,9 @@ public:
     int64_t Size() const override { return file_.Size(); }
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
+
+    // Between two files, when the whole range lies inside the source.
+    int64_t CopyInsideTheOs(TStream& source, int64_t count) override;
 
 private:
     platform::OsFile file_;

@@ -29,6 +29,16 @@ int64_t TWriteBuffer::Write(const void* buffer, int64_t count) {
     return count;
 }
 
+int64_t TWriteBuffer::CopyInsideTheOs(TStream& source, int64_t count) {
+    // Small ranges are cheaper gathered with what surrounds them.
+    if (count < GatherSize) return 0;
+    Flush();
+    destination_.SetPosition(FPosition);
+    const int64_t copied = destination_.CopyInsideTheOs(source, count);
+    FPosition += copied;
+    return copied;
+}
+
 void TWriteBuffer::Flush() {
     if (pending_.empty()) return;
     destination_.SetPosition(pendingStart_);

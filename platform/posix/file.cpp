@@ -76,6 +76,16 @@ int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
     }
 }
 
+int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position) {
+    auto from = static_cast<off_t>(sourcePosition);
+    auto to = static_cast<off_t>(position);
+    for (;;) {
+        const ssize_t done = ::copy_file_range(static_cast<int>(source.handle_), &from, static_cast<int>(handle_), &to,
+                                               static_cast<size_t>(std::min(count, MaxTransfer)), 0);
+        if (done >= 0 || errno != EINTR) return done;
+    }
+}
+
 int64_t OsFile::Size() const {
     struct stat status {};
     if (::fstat(static_cast<int>(handle_), &status) != 0) return 0;

@@ -83,6 +83,9 @@ int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
     return done;
 }
 
+// Windows copies whole files, not ranges between open ones: the stream moves the bytes itself.
+int64_t OsFile::CopyRangeFrom(OsFile&, int64_t, int64_t, int64_t) { return -1; }
+
 int64_t OsFile::Size() const {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(AsHandle(handle_), &size)) return 0;

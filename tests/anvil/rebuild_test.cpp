@@ -132,6 +132,28 @@ TEST(Rebuild, ReplacedEntriesTakeTheFilesBytesAndSizes) {
     }
 }
 
+// Entries of several hundred KiB are copied between the files by the OS rather than through
+// memory: the bytes must land exactly where the small ones would.
+TEST(Rebuild, LargeEntriesLandInPlace) {
+    for (int32_t version : {26, 28}) {
+        ForgeFixture fixture;
+        fixture.version = version;
+        fixture.secondBlock = version == 28;
+        fixture.entries = {{NameBytes("small"), CountingBytes(10, 1)},
+                           {NameBytes("stored"), CountingBytes(300000, 2)},
+                           {NameBytes("replaced"), CountingBytes(280000, 3)},
+                           {NameBytes("last"), CountingBytes(5, 4)}};
+        Workbench bench(BuildForge(fixture));
+        const auto replacement = CountingBytes(400000, 7);
+        WriteFileBytes(bench.exported + "/2-replaced.data", replacement);
+        bench.Import(version);
+        ASSERT_TRUE(bench.result);
+        auto expected = fixture;
+        expected.entries[2].data = replacement;
+        EXPECT_EQ(bench.Rebuilt(), BuildForge(expected)) << version;
+    }
+}
+
 TEST(Rebuild, EntriesOfVersions27To29StandBackToBack) {
     for (int32_t version : {27, 28, 29}) {
         auto fixture = Fixture(version);
