@@ -51,18 +51,11 @@ void WriteInPieces(TStream& destination, const uint8_t* bytes, int64_t count) {
         destination.WriteBuffer(bytes, std::min(count, TStream::CopyPieceSize));
 }
 
-int64_t TStream::CopyInsideTheOs(TStream&, int64_t) { return 0; }
+int64_t TStream::CopyWithoutBuffer(TStream&, int64_t) { return 0; }
 
 void CopyPieces(TStream& destination, TStream& source, int64_t count) {
-    // Whatever the OS leaves goes the usual way, piece by piece, with the usual failures.
-    count -= destination.CopyInsideTheOs(source, count);
-    auto* memory = dynamic_cast<TMemoryStream*>(&destination);
-    if (memory != nullptr && memory->Position() >= 0 &&
-        count <= std::numeric_limits<int64_t>::max() - memory->Position()) {
-        for (; count > 0; count -= TStream::CopyPieceSize)
-            memory->ReadPieceFrom(source, std::min(count, TStream::CopyPieceSize));
-        return;
-    }
+    // Whatever is left goes the usual way, piece by piece, with the usual failures.
+    count -= destination.CopyWithoutBuffer(source, count);
     std::vector<uint8_t> buffer(static_cast<std::size_t>(std::min(count, TStream::CopyPieceSize)));
     for (; count > 0; count -= TStream::CopyPieceSize) {
         const int64_t piece = std::min(count, TStream::CopyPieceSize);
@@ -77,7 +70,7 @@ TFileStream::TFileStream(const std::string& fileName, Mode mode)
 // The OS copies a range between two files at the speed of a plain file copy. Only a range that
 // lies whole inside the source goes that way, so that a source ending early still fails the
 // usual way, after the whole pieces before its end.
-int64_t TFileStream::CopyInsideTheOs(TStream& source, int64_t count) {
+int64_t TFileStream::CopyWithoutBuffer(TStream& source, int64_t count) {
     auto* from = dynamic_cast<TFileStream*>(&source);
     if (from == nullptr || from->FPosition < 0 || FPosition < 0 || count > from->Size() - from->FPosition) return 0;
     int64_t copied = 0;
@@ -127,12 +120,17 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
     return count;
 }
 
-void TMemoryStream::ReadPieceFrom(TStream& source, int64_t count) {
-    const int64_t end = FPosition + count;
-    Grow(end);
-    source.ReadBuffer(memory_.get() + FPosition, count);
-    FPosition = end;
-    size_ = std::max(size_, end);
+int64_t TMemoryStream::CopyWithoutBuffer(TStream& source, int64_t count) {
+    if (FPosition < 0 || count > std::numeric_limits<int64_t>::max() - FPosition) return 0;
+    for (int64_t left = count; left > 0; left -= CopyPieceSize) {
+        const int64_t piece = std::min(left, CopyPieceSize);
+        const int64_t end = FPosition + piece;
+        Grow(end);
+        source.ReadBuffer(memory_.get() + FPosition, piece);
+        FPosition = end;
+        size_ = std::max(size_, end);
+    }
+    return count;
 }
 
 void TMemoryStream::Grow(int64_t end) {

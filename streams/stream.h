@@ -44,10 +44,10 @@ public:
     // copies the whole source from its start. Returns the count copied.
     int64_t CopyFrom(TStream& source, int64_t count);
 
-    // Copies what it can of `count` bytes from the source's position to this one's without the
-    // bytes passing through the program, and advances both; returns the bytes copied. Streams
-    // that cannot copy that way copy nothing.
-    virtual int64_t CopyInsideTheOs(TStream& source, int64_t count);
+    // Copies what it can of `count` bytes from the source's position to this one's without a
+    // buffer between the two streams, and advances both; returns the bytes copied, the rest
+    // goes through a buffer. Streams that cannot copy that way copy nothing.
+    virtual int64_t CopyWithoutBuffer(TStream& source, int64_t count);
 
 protected:
     TStream(TStream&&) = default;
@@ -69,8 +69,8 @@ public:
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
 
-    // Between two files, when the whole range lies inside the source.
-    int64_t CopyInsideTheOs(TStream& source, int64_t count) override;
+    // Between two files the OS copies, when the whole range lies inside the source.
+    int64_t CopyWithoutBuffer(TStream& source, int64_t count) override;
 
 private:
     platform::OsFile file_;
@@ -90,11 +90,10 @@ public:
 
     const uint8_t* Memory() const { return memory_.get(); }
 
-    // Reads `count` bytes of `source` straight into the stream at its position, where a
-    // WriteBuffer of them would put them, sparing the copy through a buffer. When the read
-    // fails the stream's size and position stay as they were. The position is 0 or more and
-    // leaves room for `count` bytes before the largest position.
-    void ReadPieceFrom(TStream& source, int64_t count);
+    // Reads the pieces straight into the stream's memory, where a WriteBuffer of them would put
+    // them. A piece that cannot be read whole leaves the stream's size and position as they were
+    // before it, and fails.
+    int64_t CopyWithoutBuffer(TStream& source, int64_t count) override;
 
     // Creates the file and writes the whole content into it, whatever the position.
     void SaveToFile(const std::string& fileName) const;

@@ -29,12 +29,12 @@ int64_t TWriteBuffer::Write(const void* buffer, int64_t count) {
     return count;
 }
 
-int64_t TWriteBuffer::CopyInsideTheOs(TStream& source, int64_t count) {
+int64_t TWriteBuffer::CopyWithoutBuffer(TStream& source, int64_t count) {
     // Small ranges are cheaper gathered with what surrounds them.
     if (count < GatherSize) return 0;
     Flush();
     destination_.SetPosition(FPosition);
-    const int64_t copied = destination_.CopyInsideTheOs(source, count);
+    const int64_t copied = destination_.CopyWithoutBuffer(source, count);
     FPosition += copied;
     return copied;
 }

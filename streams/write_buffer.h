@@ -21,7 +21,7 @@ public:
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
     // What was gathered goes first; then the destination copies what it can straight.
-    int64_t CopyInsideTheOs(TStream& source, int64_t count) override;
+    int64_t CopyWithoutBuffer(TStream& source, int64_t count) override;
 
     // Writes what is gathered; "Stream write error" when the destination does not take it all.
     void Flush();
