@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "platform/filesystem.h"
+#include "streams/stream_helper.h"
 
 namespace kestrin::anvil {
 
@@ -14,8 +15,7 @@ int64_t LoadImportFile(const std::string& FileName, TStream& Stream) {
     if (size > std::numeric_limits<int32_t>::max())
         throw Error("The file " + FileName + " is too large for the archive: an entry holds less than 2 GiB.");
     if (size > 0) {
-        // A memory stream takes the whole file at once rather than growing piece by piece.
-        if (auto* memory = dynamic_cast<TMemoryStream*>(&Stream)) memory->Reserve(memory->Position() + size);
+        ReserveFor(Stream, file, size);
         Stream.CopyFrom(file, size);
     }
     return size;

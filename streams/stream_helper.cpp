@@ -10,18 +10,12 @@
 
 namespace kestrin {
 
-namespace {
-
-// A memory stream about to receive `count` bytes from `source` reserves them once, but never
-// more than the source can still deliver: a crafted count must not size an allocation.
 void ReserveFor(TStream& destination, const TStream& source, int64_t count) {
     auto* memory = dynamic_cast<TMemoryStream*>(&destination);
     if (memory == nullptr) return;
     const int64_t available = std::max<int64_t>(0, source.Size() - std::max<int64_t>(0, source.Position()));
     memory->Reserve(memory->Position() + std::min(count, available));
 }
-
-}  // namespace
 
 int64_t CopyFromAt(TStream& destination, TStream& source, int64_t position, int64_t count) {
     source.SetPosition(position);

@@ -26,6 +26,11 @@ void ExtractToFile(TStream& source, const std::string& fileName, int64_t positio
 // the source ends early the file still receives the whole pieces read, then the error passes on.
 void SaveBytesToFile(TStream& source, const std::string& fileName, int32_t count);
 
+// A memory stream about to receive `count` bytes from `source` reserves them once, but never
+// more than the source can still deliver: a crafted count must not size an allocation. Other
+// destinations need nothing.
+void ReserveFor(TStream& destination, const TStream& source, int64_t count);
+
 int32_t ReadInt32(TStream& stream, int32_t& value);
 
 // Both return the position after the write.
