@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/error.h"
 #include "tests/anvil/any_forge.h"
+#include "tests/support/error_text.h"
 #include "tests/support/forge_builder.h"
 #include "tests/support/memory_stream.h"
 #include "tests/support/temp_folder.h"
@@ -34,12 +35,7 @@ struct ArchiveOnDisk {
 };
 
 std::string CreateError(int32_t version, const std::string& path) {
-    try {
-        CreateForge(version, path);
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "no error";
+    return ErrorText([&] { CreateForge(version, path); });
 }
 
 TEST(Reader, BuildsTheEntryListOfEveryVersion) {

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "streams/stream.h"
 #include "tests/support/os_errors.h"
+#include "tests/support/error_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrin::platform {
@@ -22,16 +23,8 @@ namespace {
 
 using test::Bytes;
 using test::CountingBytes;
+using test::ErrorText;
 using test::TempFolder;
-
-std::string ErrorText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 std::string Utf8(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();

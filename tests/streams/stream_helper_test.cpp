@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "tests/support/os_errors.h"
 #include "tests/support/memory_stream.h"
+#include "tests/support/error_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace kestrin {
@@ -15,6 +16,7 @@ namespace {
 using test::Bytes;
 using test::ContentOf;
 using test::CountingBytes;
+using test::ErrorText;
 using test::MemoryWith;
 using test::TempFolder;
 
@@ -35,15 +37,6 @@ public:
         return count;
     }
 };
-
-std::string ErrorText(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 TEST(CopyFromAt, MovesPiecesOfAtMost61440Bytes) {
     struct Case {
