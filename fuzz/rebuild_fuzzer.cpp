@@ -17,6 +17,8 @@ void PlaceExportedFiles(const Archive& archive, const std::vector<ExportedFile>&
     for (const auto& file : files) {
         const auto& entry = archive.Files[file.entry % archive.Files.size()];
         const std::string path = scratch.Exported() + entry.Name + ".data";
+        // Two of the input's files may name the same entry: the first one placed stands.
+        if (fs::exists(fs::symlink_status(path))) continue;
         if (file.asFolder)
             fs::create_directories(path);
         else
