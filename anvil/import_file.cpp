@@ -3,14 +3,14 @@
 #include <limits>
 
 #include "platform/error.h"
-#include "platform/filesystem.h"
 #include "streams/stream_helper.h"
 
 namespace kestrin::anvil {
 
 int64_t LoadImportFile(const std::string& FileName, TStream& Stream) {
-    if (!platform::FileExists(FileName)) return -1;
-    TFileStream file(FileName, TFileStream::Mode::OpenRead);
+    auto opened = TFileStream::OpenIfFile(FileName);
+    if (!opened) return -1;
+    TFileStream& file = *opened;
     const int64_t size = file.Size();
     if (size > std::numeric_limits<int32_t>::max())
         throw Error("The file " + FileName + " is too large for the archive: an entry holds less than 2 GiB.");

@@ -67,6 +67,12 @@ void CopyPieces(TStream& destination, TStream& source, int64_t count) {
 TFileStream::TFileStream(const std::string& fileName, Mode mode)
     : file_(mode == Mode::OpenRead ? platform::OsFile::OpenRead(fileName) : platform::OsFile::Create(fileName)) {}
 
+std::optional<TFileStream> TFileStream::OpenIfFile(const std::string& fileName) {
+    auto file = platform::OsFile::OpenReadIfFile(fileName);
+    if (!file) return std::nullopt;
+    return TFileStream(std::move(*file));
+}
+
 // The OS copies a range between two files at the speed of a plain file copy. Only a range that
 // lies whole inside the source goes that way, so that a source ending early still fails the
 // usual way, after the whole pieces before its end.

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/error.h"
 #include "platform/file.h"
@@ -62,6 +64,8 @@ public:
 
     // Raises the open or create error of the platform layer.
     TFileStream(const std::string& fileName, Mode mode);
+    // Opens the file for reading when one exists; nothing for a missing name or a folder.
+    static std::optional<TFileStream> OpenIfFile(const std::string& fileName);
     TFileStream(TFileStream&&) = default;
     TFileStream& operator=(TFileStream&&) = default;
 
@@ -73,6 +77,8 @@ public:
     int64_t CopyWithoutBuffer(TStream& source, int64_t count) override;
 
 private:
+    explicit TFileStream(platform::OsFile file) : file_(std::move(file)) {}
+
     platform::OsFile file_;
 };
 

@@ -24,15 +24,39 @@ constexpr int64_t MaxTransfer = int64_t{1} << 30;
 
 }  // namespace
 
-OsFile OsFile::OpenRead(const std::string& path) {
+namespace {
+
+// Opens the path for reading; -1 with errno set when the OS refuses.
+int OpenForReading(const std::string& path) {
     // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
-    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    return ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+}  // namespace
+
+OsFile OsFile::OpenRead(const std::string& path) {
+    const int fd = OpenForReading(path);
     if (fd < 0) RaiseFileError("Cannot open file", path, errno);
-    OsFile file(fd);
     struct stat status {};
+    if (::fstat(fd, &status) != 0) return OsFile(fd);
+    OsFile file(fd, status.st_size);
     // A folder or a device opens on POSIX but is no file to read.
-    if (::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode))
-        RaiseFileError("Cannot open file", path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    if (!S_ISREG(status.st_mode)) RaiseFileError("Cannot open file", path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    return file;
+}
+
+std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
+    const int fd = OpenForReading(path);
+    if (fd < 0) {
+        const int error = errno;
+        // Only the open tells a file that cannot be read from a name that holds no file.
+        if (!FileExists(path)) return std::nullopt;
+        RaiseFileError("Cannot open file", path, error);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return OsFile(fd);
+    OsFile file(fd, status.st_size);
+    if (!S_ISREG(status.st_mode)) return std::nullopt;
     return file;
 }
 
@@ -42,12 +66,13 @@ OsFile OsFile::Create(const std::string& path) {
     return OsFile(fd);
 }
 
-OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_), sizeAtOpen_(other.sizeAtOpen_) { other.handle_ = -1; }
 
 OsFile& OsFile::operator=(OsFile&& other) noexcept {
     if (this != &other) {
         Close();
         handle_ = other.handle_;
+        sizeAtOpen_ = other.sizeAtOpen_;
         other.handle_ = -1;
     }
     return *this;
@@ -87,6 +112,7 @@ int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t co
 }
 
 int64_t OsFile::Size() const {
+    if (sizeAtOpen_ >= 0) return sizeAtOpen_;
     struct stat status {};
     if (::fstat(static_cast<int>(handle_), &status) != 0) return 0;
     return status.st_size;

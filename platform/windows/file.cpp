@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/file.h"
+#include "platform/filesystem.h"
 #include "platform/windows/native.h"
 
 namespace kestrin::platform {
@@ -43,6 +44,11 @@ OsFile OsFile::OpenRead(const std::string& path) {
     return OsFile(reinterpret_cast<intptr_t>(handle));
 }
 
+std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
+    if (!FileExists(path)) return std::nullopt;
+    return OpenRead(path);
+}
+
 OsFile OsFile::Create(const std::string& path) {
     const HANDLE handle = ::CreateFileW(win::ApiPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -50,12 +56,15 @@ OsFile OsFile::Create(const std::string& path) {
     return OsFile(reinterpret_cast<intptr_t>(handle));
 }
 
-OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_) { other.handle_ = NoHandle; }
+OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_), sizeAtOpen_(other.sizeAtOpen_) {
+    other.handle_ = NoHandle;
+}
 
 OsFile& OsFile::operator=(OsFile&& other) noexcept {
     if (this != &other) {
         Close();
         handle_ = other.handle_;
+        sizeAtOpen_ = other.sizeAtOpen_;
         other.handle_ = NoHandle;
     }
     return *this;

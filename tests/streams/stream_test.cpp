@@ -118,6 +118,22 @@ TEST(FileStream, ReadsNothingAtANegativePosition) {
     EXPECT_EQ(file.Read(buffer.data(), 4), 0);
 }
 
+TEST(FileStream, OpenIfFileOpensOnlyAFile) {
+    TempFolder folder;
+    const auto path = folder / "data.bin";
+    test::WriteFileBytes(path, CountingBytes(50));
+    std::filesystem::create_directory(folder.path() / "folder.bin");
+    for (const char* name : {"missing.bin", "folder.bin", "data.bin/inside.bin", "missing/inside.bin"})
+        EXPECT_FALSE(TFileStream::OpenIfFile(folder / name).has_value()) << name;
+
+    auto file = TFileStream::OpenIfFile(path);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->Size(), 50);
+    Bytes buffer(60);
+    EXPECT_EQ(file->Read(buffer.data(), 60), 50);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 50), CountingBytes(50));
+}
+
 std::string ErrorOf(const std::string& path, TFileStream::Mode mode) {
     try {
         TFileStream file(path, mode);
