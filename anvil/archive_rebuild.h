@@ -85,7 +85,7 @@ void TForgeArchive<Layout, Derived>::WriteEntries(TStream& output, const std::st
     }
 }
 
-// Without a record in front, the data goes straight from its file to the rebuilt archive.
+// The data goes straight from its file, or from the source archive, to the rebuilt archive.
 template <typename Layout, typename Derived>
 int64_t TForgeArchive<Layout, Derived>::WriteEntryData(TStream& output, std::size_t i, const std::string& fileName) {
     const int64_t start = output.Position();
@@ -97,19 +97,18 @@ int64_t TForgeArchive<Layout, Derived>::WriteEntryData(TStream& output, std::siz
     return output.Position() - start;
 }
 
-// The raw data record in front of the data holds the data's size: the data is read first.
+// The raw data record in front of the data holds the data's size, known once the data is in:
+// the record as read keeps the room, and is written again with the size behind the data.
 template <typename Layout, typename Derived>
 int64_t TForgeArchive<Layout, Derived>::WriteEntryWithRecord(TStream& output, std::size_t i,
                                                             const std::string& fileName) {
-    TMemoryStream data;
-    const int64_t loaded = LoadImportFile(fileName, data);
-    if (loaded >= 0)
-        SetEntrySize(i, static_cast<int32_t>(loaded));
-    else
-        CopyFromAt(data, *FS, Files[i].Offset, Files[i].Size);
+    const int64_t recordAt = output.Position();
     WriteRecord(output, RAWDataTable[i]);
-    output.WriteBuffer(data.Memory(), data.Size());
-    return data.Size();
+    const int64_t dataSize = WriteEntryData(output, i, fileName);
+    output.SetPosition(recordAt);
+    WriteRecord(output, RAWDataTable[i]);
+    output.SetPosition(recordAt + int64_t{sizeof(TForgeRAWDataTable)} + dataSize);
+    return dataSize;
 }
 
 template <typename Layout, typename Derived>

@@ -81,11 +81,17 @@ void RunOptionWindow() {
     platform::console::Flush();
     auto& values = Run();
     const dialog::TOptionTexts formTexts{texts::Title, texts::Credit, texts::WebAddress};
-    if (!dialog::ShowOptionDialog(formTexts, {values.Option, values.ForgeFile, values.OutputFolder, values.PauseAtExit},
-                                  DispatchOption)) {
+    try {
+        if (dialog::ShowOptionDialog(formTexts,
+                                     {values.Option, values.ForgeFile, values.OutputFolder, values.PauseAtExit},
+                                     DispatchOption))
+            return;
         platform::console::WriteLine(std::string(texts::ErrorPrefix) + texts::NoDisplay);
-        PrintUsage();
+    } catch (const Error& error) {
+        platform::console::WriteLine(std::string(texts::ErrorPrefix) + error.what());
     }
+    // Without the window the tool still runs with its arguments.
+    PrintUsage();
 }
 
 void PauseWhenAsked() {

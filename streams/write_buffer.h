@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "streams/stream.h"
 
@@ -9,8 +9,9 @@ namespace kestrin {
 
 // Gathers small writes into large ones before they reach the destination: every write to a file
 // is a system call, and a rebuild writes three small pieces per entry (record, data, padding).
-// Writes of a gathering's size or more go straight through. Bytes still gathered when the
-// buffer is released without Flush are dropped: a writer that fails discards its output anyway.
+// A write inside or right behind what is gathered joins it; writes and copies of a gathering's
+// size or more go straight through. Bytes still gathered when the buffer is released without
+// Flush are dropped: a writer that fails discards its output anyway.
 class TWriteBuffer final : public TStream {
 public:
     // Starts at the destination's position.
@@ -20,7 +21,8 @@ public:
     // A buffer for writing only: nothing reads back through it.
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
-    // What was gathered goes first; then the destination copies what it can straight.
+    // A small range is read straight into the gathering, behind what is gathered; for a large
+    // one, what was gathered goes first, then the destination copies what it can straight.
     int64_t CopyWithoutBuffer(TStream& source, int64_t count) override;
 
     // Writes what is gathered; "Stream write error" when the destination does not take it all.
@@ -29,11 +31,16 @@ public:
 private:
     static constexpr int64_t GatherSize = 256 * 1024;
 
-    int64_t PendingEnd() const { return pendingStart_ + static_cast<int64_t>(pending_.size()); }
+    int64_t PendingEnd() const { return pendingStart_ + pendingSize_; }
+    // Where `count` bytes at the position go in the gathering; what is gathered is written
+    // first when they would not join it.
+    uint8_t* GatherAt(int64_t count);
+    void Gathered(int64_t count);
 
     TStream& destination_;
-    std::vector<uint8_t> pending_;
+    std::unique_ptr<uint8_t[]> pending_;
     int64_t pendingStart_ = 0;
+    int64_t pendingSize_ = 0;
 };
 
 }  // namespace kestrin

@@ -1,139 +1,119 @@
 #include "dialog/option_dialog.h"
 
-#include <FL/Fl.H>
-#include <FL/Fl_Box.H>
-#include <FL/Fl_Button.H>
-#include <FL/Fl_Double_Window.H>
-#include <FL/Fl_JPEG_Image.H>
-#include <FL/Fl_Native_File_Chooser.H>
-#include <FL/filename.H>
-#include <FL/x.H>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <utility>
+#include <array>
+#include <cerrno>
+#include <cstring>
 
-#include "dialog/fltk/filter.h"
-#include "dialog/fltk/labels.h"
-#include "dialog/fltk/picture.h"
-#include "dialog/form_layout.h"
+#include "dialog/fltk/choice.h"
+#include "platform/error.h"
+#include "platform/filesystem.h"
+#include "platform/paths.h"
+
+extern char** environ;
 
 namespace kestrin::dialog {
 
 namespace {
 
-using fltk::TLinkLabel;
-using fltk::TTextLabel;
+constexpr const char* WindowProgram = "kestrin-window";
 
-using form::ClientHeight;
-using form::ClientWidth;
-// The form's font: 8 points at 96 pixels per inch.
-constexpr Fl_Fontsize FontSize = 11;
+std::string WindowProgramPath() { return platform::ExtractFilePath(platform::ExecutablePath()) + WindowProgram; }
 
-std::optional<std::string> Choose(Fl_Native_File_Chooser& chooser) {
-    // 1 is a cancel and -1 a chooser that failed to show: either way nothing was chosen.
-    if (chooser.show() != 0) return std::nullopt;
-    return std::string(chooser.filename());
+[[noreturn]] void RaiseStartError(int error) {
+    throw Error("Cannot start the option window \"" + WindowProgramPath() + "\". " + std::strerror(error));
 }
 
-template <typename TLabel>
-TLabel* NewLabel(const form::TBounds& bounds, std::string_view text, Fl_Color color) {
-    auto* label = new TLabel(bounds.Left, bounds.Top, bounds.Width, bounds.Height, LabelCaption(text));
-    label->labelfont(FL_HELVETICA_BOLD);
-    label->labelsize(FontSize);
-    label->labelcolor(color);
-    // The sizes were laid out for a narrower font than the desktop may have: a wider text
-    // grows its label rather than being cut.
-    label->WidenToText();
-    return label;
-}
-
-Fl_Button* NewButton(const form::TBounds& bounds, const char* caption) {
-    auto* button = new Fl_Button(bounds.Left, bounds.Top, bounds.Width, bounds.Height, caption);
-    button->labelsize(FontSize);
-    return button;
-}
-
-// The option window in FLTK. The window owns its widgets (FLTK deletes a group's children with
-// it); the members below it only observe them.
-class TFltkOptionWindow final : public TOptionWindow {
+// Both ends of a pipe, closed with it.
+class TPipe {
 public:
-    explicit TFltkOptionWindow(const TOptionTexts& texts)
-        : FPicture("Image1", fltk::Picture), FWindow(ClientWidth, ClientHeight) {
-        FWindow.copy_label(std::string(texts.Caption).c_str());
-        // Drawn in this order: the picture, the labels over it, the buttons above both. The
-        // buttons' order is also the tab order.
-        auto* image1 = new Fl_Box(0, 0, ClientWidth, ClientHeight);
-        image1->image(FPicture);
-        NewLabel<TTextLabel>(form::Label2, texts.Credit, FL_BLACK);
-        lbl_Oskel = NewLabel<TLinkLabel>(form::lbl_Oskel, texts.WebAddress, fl_rgb_color(form::LinkRed, 0, 0));
-        btn_Export = NewButton(form::btn_Export, "Export");
-        btn_Import = NewButton(form::btn_Import, "Import");
-        FWindow.end();
-        FWindow.size_range(ClientWidth, ClientHeight, ClientWidth, ClientHeight);
-        FWindow.position(Fl::x() + (Fl::w() - ClientWidth) / 2, Fl::y() + (Fl::h() - ClientHeight) / 2);
-        FWindow.set_modal();
+    TPipe() {
+        if (::pipe2(FEnds.data(), O_CLOEXEC) != 0) RaiseStartError(errno);
+    }
+    TPipe(const TPipe&) = delete;
+    TPipe& operator=(const TPipe&) = delete;
+    ~TPipe() {
+        CloseWriteEnd();
+        ::close(FEnds[0]);
     }
 
-    void ShowModal(TVisualOption& form) {
-        btn_Export->callback([](Fl_Widget*, void* data) { static_cast<TVisualOption*>(data)->btn_ExportClick(); }, &form);
-        btn_Import->callback([](Fl_Widget*, void* data) { static_cast<TVisualOption*>(data)->btn_ImportClick(); }, &form);
-        lbl_Oskel->Bind(form);
-        FWindow.show();
-        // Closing (Escape, the title bar's close button, or Close) hides the window.
-        while (FWindow.shown()) Fl::wait();
+    int ReadEnd() const { return FEnds[0]; }
+    int WriteEnd() const { return FEnds[1]; }
+
+    void CloseWriteEnd() {
+        if (FEnds[1] >= 0) ::close(FEnds[1]);
+        FEnds[1] = -1;
     }
-
-    std::optional<std::string> ShowArchivePicker(const std::string& filter, const std::string& title) override {
-        Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_FILE);
-        chooser.filter(fltk::FltkFilter(filter).c_str());
-        chooser.title(title.c_str());
-        return Choose(chooser);
-    }
-
-    std::optional<std::string> ShowFolderPicker(const std::string& title) override {
-        Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_DIRECTORY);
-        chooser.title(title.c_str());
-        return Choose(chooser);
-    }
-
-    void Hide() override {
-        FWindow.hide();
-        // The run that follows keeps the event loop away: the window must leave the screen now.
-        Fl::flush();
-    }
-
-    // Hiding is what ends the modal loop in ShowModal; Hide is only ever followed by Close
-    // inside the same handler, before the loop looks again.
-    void Close() override { FWindow.hide(); }
-
-    std::string LinkCaption() const override { return lbl_Oskel->Text(); }
-
-    void SetLinkStyle(TLinkStyle style) override {
-        const bool hovered = style == TLinkStyle::BoldItalicUnderline;
-        lbl_Oskel->SetStyle(hovered ? FL_HELVETICA_BOLD_ITALIC : FL_HELVETICA_BOLD, hovered);
-    }
-
-    void OpenAddress(const std::string& address) override { fl_open_uri(address.c_str()); }
 
 private:
-    // Declared before the window, which draws it, so that it outlives the window.
-    Fl_JPEG_Image FPicture;
-    Fl_Double_Window FWindow;
-    TLinkLabel* lbl_Oskel = nullptr;
-    Fl_Button* btn_Export = nullptr;
-    Fl_Button* btn_Import = nullptr;
+    std::array<int, 2> FEnds{-1, -1};
 };
+
+std::string ReadToEnd(int fd) {
+    std::string bytes;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t done = ::read(fd, buffer.data(), buffer.size());
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return bytes;
+        bytes.append(buffer.data(), static_cast<std::size_t>(done));
+    }
+}
+
+int WaitFor(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs kestrin-window, found beside this program, until it ends; the choice it sent, if any.
+struct TWindowResult {
+    int Status;
+    std::string Choice;
+};
+
+TWindowResult RunWindowProgram(const TOptionTexts& texts) {
+    const std::string path = WindowProgramPath();
+    TPipe pipe;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe.WriteEnd(), fltk::ChoiceChannel);
+    const std::string caption(texts.Caption);
+    const std::string credit(texts.Credit);
+    const std::string address(texts.WebAddress);
+    std::array<char*, 5> argv{const_cast<char*>(path.c_str()), const_cast<char*>(caption.c_str()),
+                              const_cast<char*>(credit.c_str()), const_cast<char*>(address.c_str()), nullptr};
+    pid_t child = 0;
+    const int error = ::posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) RaiseStartError(error);
+    // Only the window's copy may stay open, so that its end is the end of the choice.
+    pipe.CloseWriteEnd();
+    std::string choice = ReadToEnd(pipe.ReadEnd());
+    return {WaitFor(child), std::move(choice)};
+}
 
 }  // namespace
 
 bool ShowOptionDialog(const TOptionTexts& texts, TRunValueRefs values, std::function<void()> dispatchOption) {
-    // Without a display FLTK would end the process itself, with its own message; the program
-    // answers with its own line instead. FLTK then works on the display opened here.
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
-    fl_open_display(display);
-    TFltkOptionWindow window(texts);
-    TVisualOption form(window, values, std::move(dispatchOption));
-    window.ShowModal(form);
+    const TWindowResult result = RunWindowProgram(texts);
+    if (result.Status == fltk::NoDisplayStatus) return false;
+    const auto choice = fltk::DecodeChoice(result.Choice);
+    if (!choice) {
+        if (result.Status != 0) throw Error("The option window ended unexpectedly.");
+        // Closed without a completed button: nothing to run.
+        return true;
+    }
+    values.Option = choice->Option;
+    values.ForgeFile = choice->ForgeFile;
+    values.OutputFolder = choice->OutputFolder;
+    values.PauseAtExit = true;
+    dispatchOption();
     return true;
 }
 

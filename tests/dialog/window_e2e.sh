@@ -29,6 +29,15 @@ for environment in "-u DISPLAY -u WAYLAND_DISPLAY" "-u WAYLAND_DISPLAY DISPLAY=:
   console_is "$no_display_expected" || fail "no display ($environment): console differs"
 done
 
+# --- Without its window program beside it: one ERROR line and the usage text. -------------------
+mkdir -p "$tmp/alone"
+cp "$kestrin" "$tmp/alone/kestrin"
+(cd "$tmp" && timeout 10 env DISPLAY=:4095 "$tmp/alone/kestrin" </dev/null >"$tmp/out")
+status=$?
+[ "$status" -eq 0 ] || fail "no window program: exit status $status"
+console_is "$banner"'ERROR: Cannot start the option window "'"$tmp/alone/kestrin-window"$'". No such file or directory\n'"$usage" ||
+  fail "no window program: console differs"
+
 # --- An X server of our own. --------------------------------------------------------------------
 screen_width=1024
 screen_height=768
@@ -154,6 +163,13 @@ focus "$main"
 xdotool key Escape
 finish_kestrin "closed without a choice"
 console_is "$banner" || fail "closed without a choice: the console holds more than the banner"
+
+# A window program that dies is reported, not taken for a window closed without a choice.
+start_kestrin
+wait_window "$main_title"
+pkill -KILL -P "$kestrin_pid"
+finish_kestrin "window program killed"
+console_is "$banner"$'ERROR: The option window ended unexpectedly.\n'"$usage" || fail "window program killed: console differs"
 
 # --- Completed runs: the same console lines as the command line, then the prompt. -------------
 # Each is first run from the command line with the paths the pickers give, for the reference.

@@ -61,16 +61,72 @@ TEST(WriteBuffer, LargeWritesGoStraightThroughAfterWhatWasGathered) {
     EXPECT_EQ(ContentOf(file.content), expected);
 }
 
-TEST(WriteBuffer, AMoveAwayWritesWhatWasGatheredWhereItBelongs) {
+TEST(WriteBuffer, AWriteInsideWhatWasGatheredPatchesIt) {
     WriteRecorder file;
     TWriteBuffer buffer(file);
     buffer.WriteBuffer(CountingBytes(8).data(), 8);
     buffer.SetPosition(2);
     const Bytes patch{0xAA, 0xBB};
     buffer.WriteBuffer(patch.data(), 2);
+    buffer.SetPosition(8);
+    buffer.WriteBuffer(patch.data(), 1);
     buffer.Flush();
-    EXPECT_EQ(ContentOf(file.content), (Bytes{0, 1, 0xAA, 0xBB, 4, 5, 6, 7}));
-    EXPECT_EQ(buffer.Size(), 8);
+    EXPECT_EQ(file.writes, (std::vector<std::pair<int64_t, int64_t>>{{0, 9}}));
+    EXPECT_EQ(ContentOf(file.content), (Bytes{0, 1, 0xAA, 0xBB, 4, 5, 6, 7, 0xAA}));
+}
+
+TEST(WriteBuffer, AWriteAwayFromWhatWasGatheredWritesItFirst) {
+    WriteRecorder file;
+    file.content.WriteBuffer(Bytes(30, 0xEE).data(), 30);
+    TWriteBuffer buffer(file);
+    buffer.WriteBuffer(CountingBytes(8).data(), 8);
+    // Behind a gap: the bytes in between are not the buffer's to write.
+    buffer.SetPosition(20);
+    buffer.WriteBuffer(CountingBytes(2, 50).data(), 2);
+    // Before the start.
+    buffer.SetPosition(0);
+    buffer.WriteBuffer(CountingBytes(1, 90).data(), 1);
+    buffer.Flush();
+    EXPECT_EQ(file.writes, (std::vector<std::pair<int64_t, int64_t>>{{0, 8}, {20, 2}, {0, 1}}));
+    Bytes expected = CountingBytes(8);
+    expected[0] = 90;
+    expected.resize(30, 0xEE);
+    expected[20] = 50;
+    expected[21] = 51;
+    EXPECT_EQ(ContentOf(file.content), expected);
+    EXPECT_EQ(buffer.Size(), 30);
+}
+
+TEST(WriteBuffer, SmallCopiesAreReadStraightIntoTheGathering) {
+    WriteRecorder file;
+    TWriteBuffer buffer(file);
+    auto source = test::MemoryWith(CountingBytes(5000));
+    buffer.WriteBuffer(CountingBytes(4, 200).data(), 4);
+    source.SetPosition(1000);
+    EXPECT_EQ(buffer.CopyFrom(source, 3000), 3000);
+    EXPECT_EQ(source.Position(), 4000);
+    EXPECT_TRUE(file.writes.empty());
+    buffer.Flush();
+    EXPECT_EQ(file.writes, (std::vector<std::pair<int64_t, int64_t>>{{0, 3004}}));
+    Bytes expected = CountingBytes(4, 200);
+    const auto copied = CountingBytes(5000);
+    expected.insert(expected.end(), copied.begin() + 1000, copied.begin() + 4000);
+    EXPECT_EQ(ContentOf(file.content), expected);
+}
+
+TEST(WriteBuffer, ASourceEndingEarlyKeepsTheWholePiecesBeforeIt) {
+    WriteRecorder file;
+    TWriteBuffer buffer(file);
+    auto source = test::MemoryWith(CountingBytes(70000));
+    try {
+        buffer.CopyFrom(source, 100000);
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Stream read error");
+    }
+    buffer.Flush();
+    const auto whole = CountingBytes(70000);
+    EXPECT_EQ(ContentOf(file.content), Bytes(whole.begin(), whole.begin() + TStream::CopyPieceSize));
 }
 
 TEST(WriteBuffer, ARefusedFlushIsAWriteError) {

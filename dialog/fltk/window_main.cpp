@@ -1,0 +1,51 @@
+// kestrin-window: the option window of the Linux build, in a program of its own so that the
+// command-line tool links no window library. The tool starts it with the caption, the credit
+// line and the web address; the run values of a completed button go back through ChoiceChannel.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "dialog/fltk/choice.h"
+#include "dialog/fltk/window.h"
+
+namespace {
+
+using namespace kestrin::dialog;
+
+void Send(const std::string& bytes) {
+    const char* next = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t done = ::write(fltk::ChoiceChannel, next, left);
+        if (done < 0 && errno == EINTR) continue;
+        // The tool is gone: there is nobody left to run the choice.
+        if (done <= 0) return;
+        next += done;
+        left -= static_cast<std::size_t>(done);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) return 2;
+    // Programs the window starts, the desktop's opener for the link, must not hold the channel
+    // open: the tool reads it to its end.
+    ::fcntl(fltk::ChoiceChannel, F_SETFD, FD_CLOEXEC);
+    std::string option;
+    std::string forgeFile;
+    std::string outputFolder;
+    bool pauseAtExit = false;
+    const TOptionTexts texts{argv[1], argv[2], argv[3]};
+    // The window is hidden when the choice goes; the tool runs it once this program has ended.
+    auto sendChoice = [&] {
+        Send(fltk::EncodeChoice({option, forgeFile, outputFolder}));
+        ::close(fltk::ChoiceChannel);
+    };
+    if (!fltk::ShowOptionWindow(texts, {option, forgeFile, outputFolder, pauseAtExit}, sendChoice))
+        return fltk::NoDisplayStatus;
+    return 0;
+}
