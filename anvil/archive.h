@@ -85,6 +85,7 @@ private:
     bool TablesLieInPrefix() const;
     bool CarriesGhostTables() const;
     void WriteEntries(TStream& output, const std::string& Folder, bool ShowLog);
+    void WriteEntry(TStream& output, std::size_t i, const std::string& fileName);
     int64_t WriteEntryData(TStream& output, std::size_t i, const std::string& fileName);
     int64_t WriteEntryWithRecord(TStream& output, std::size_t i, const std::string& fileName);
     void SetEntrySize(std::size_t i, int32_t size);

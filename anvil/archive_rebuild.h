@@ -4,6 +4,7 @@
 
 #include "anvil/archive.h"
 #include "anvil/archive_support.h"
+#include "anvil/entry_writer.h"
 #include "anvil/import_file.h"
 #include "anvil/messages.h"
 #include "anvil/padding.h"
@@ -11,7 +12,6 @@
 #include "platform/error.h"
 #include "streams/pending_file.h"
 #include "streams/stream_helper.h"
-#include "streams/write_buffer.h"
 
 namespace kestrin::anvil {
 
@@ -71,18 +71,30 @@ bool TForgeArchive<Layout, Derived>::CarriesGhostTables() const {
 
 template <typename Layout, typename Derived>
 void TForgeArchive<Layout, Derived>::WriteEntries(TStream& output, const std::string& Folder, bool ShowLog) {
-    TWriteBuffer entries(output);
+    TEntryWriter entries(output, ShowLog);
     for (std::size_t i = 0; i < Files.size(); ++i) {
-        if (ShowLog) platform::console::WriteLine(messages::Importing + Files[i].Name);
-        IndexTable[i].RAWTableOffset = entries.Position();
+        IndexTable[i].RAWTableOffset = entries.Stream().Position();
+        entries.Begin(messages::Importing + Files[i].Name);
         const std::string fileName = Folder + Files[i].Name + messages::DataExtension;
-        const int64_t dataSize = Layout::HasRAWDataTable ? WriteEntryWithRecord(entries, i, fileName)
-                                                         : WriteEntryData(entries, i, fileName);
-        WritePadding(entries, static_cast<int32_t>(i), dataSize);
-        // Each entry reaches the file before the next is announced, so that a failed write
-        // ends the run right after the entry it belongs to.
-        entries.Flush();
+        try {
+            WriteEntry(entries.Stream(), i, fileName);
+        } catch (const WriteError&) {
+            entries.WriteFailed();
+            throw;
+        } catch (...) {
+            entries.EntryFailed();
+            throw;
+        }
+        entries.End();
     }
+    entries.Finish();
+}
+
+template <typename Layout, typename Derived>
+void TForgeArchive<Layout, Derived>::WriteEntry(TStream& output, std::size_t i, const std::string& fileName) {
+    const int64_t dataSize =
+        Layout::HasRAWDataTable ? WriteEntryWithRecord(output, i, fileName) : WriteEntryData(output, i, fileName);
+    WritePadding(output, static_cast<int32_t>(i), dataSize);
 }
 
 // The data goes straight from its file, or from the source archive, to the rebuilt archive.

@@ -61,6 +61,10 @@ void TWriteBuffer::Gathered(int64_t count) {
     pendingSize_ = std::max(pendingSize_, FPosition - pendingStart_);
 }
 
+void TWriteBuffer::DiscardFrom(int64_t position) {
+    if (position < PendingEnd()) pendingSize_ = std::max<int64_t>(0, position - pendingStart_);
+}
+
 void TWriteBuffer::Flush() {
     if (pendingSize_ == 0) return;
     destination_.SetPosition(pendingStart_);

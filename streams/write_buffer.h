@@ -28,6 +28,11 @@ public:
     // Writes what is gathered; "Stream write error" when the destination does not take it all.
     void Flush();
 
+    // The bytes gathered and not yet written.
+    int64_t Gathered() const { return pendingSize_; }
+    // Drops what is gathered from `position` on: the bytes of a writer that failed there.
+    void DiscardFrom(int64_t position);
+
 private:
     static constexpr int64_t GatherSize = 256 * 1024;
 

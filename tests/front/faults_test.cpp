@@ -137,6 +137,55 @@ TEST(FaultsDuringARun, EachEndsWithItsErrorAndKeepsWhatWasComplete) {
     }
 }
 
+// Small entries reach the rebuilt archive gathered into large writes; the run still shows the
+// entries up to the one whose byte could not be written, or whose data could not be read.
+TEST(FaultsDuringARun, ARebuildOfSmallEntriesStopsAtTheEntryThatFailed) {
+    constexpr int32_t EntrySize = 3000;
+    ForgeFixture fixture;
+    fixture.version = 27;
+    for (int i = 0; i < 39; ++i) fixture.entries.push_back({NameBytes("e"), CountingBytes(EntrySize, uint8_t(i))});
+    // The last entry takes more than one piece to copy.
+    constexpr int32_t LastSize = 70000;
+    fixture.entries.push_back({NameBytes("e"), CountingBytes(LastSize)});
+    const ForgeLayout layout = LayoutOf(fixture);
+    const auto startOf = [&](int entry) { return uint64_t(layout.firstEntryOffset + int64_t{EntrySize} * entry); };
+    const std::string writeError = "ERROR: Stream write error";
+    const std::string readError = "ERROR: Stream read error";
+    struct Case {
+        std::string what;
+        std::optional<uint64_t> fileSizeLimit;
+        bool lastEntryPastTheEnd;
+        int lastShown;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"write fails inside entry 7", startOf(7) + 1500, false, 7, writeError},
+        {"write fails at entry 12's first byte", startOf(12), false, 12, writeError},
+        {"the last entry's stored data runs past the archive's end", std::nullopt, true, 39, readError},
+        // The entries in front of the one that cannot be read are written first, its own bytes not.
+        {"write fails inside entry 7, the last entry cannot be read", startOf(7) + 1500, true, 7, writeError},
+        {"write would fail inside the last entry, which cannot be read", startOf(39) + 1000, true, 39, readError},
+    };
+    for (const auto& c : cases) {
+        Session session;
+        Bytes archive = BuildForge(fixture);
+        if (c.lastEntryPastTheEnd)
+            PutInt32(archive, layout.indexTableOffset + 39 * layout.indexRecordSize + 16, LastSize + 100);
+        WriteFileBytes(session.Path("a.forge"), archive);
+        const auto result = RunProcess(KESTRIN_EXECUTABLE, {"-i", "a.forge", "out"}, session.folder.path(), "",
+                                       c.fileSizeLimit);
+        Lines expected = Banner;
+        expected.insert(expected.end(), {"Importing files from a.forge to out...", ""});
+        for (int i = 0; i <= c.lastShown; ++i) expected.push_back("Importing " + std::to_string(i) + "-e");
+        expected.push_back(c.error);
+        EXPECT_EQ(result.status, 0) << c.what;
+        EXPECT_EQ(result.lines, expected) << c.what;
+        EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), archive) << c.what;
+        EXPECT_FALSE(fs::exists(session.Path("a.forge.NEW"))) << c.what;
+        EXPECT_FALSE(fs::exists(session.Path("a.forge.NEW.partial"))) << c.what;
+    }
+}
+
 TEST(FaultsDuringARun, ANamedPipeForAnArchiveIsNoFile) {
     for (const char* option : {"-e", "-i"}) {
         Session session;

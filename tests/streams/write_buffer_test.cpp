@@ -129,6 +129,26 @@ TEST(WriteBuffer, ASourceEndingEarlyKeepsTheWholePiecesBeforeIt) {
     EXPECT_EQ(ContentOf(file.content), Bytes(whole.begin(), whole.begin() + TStream::CopyPieceSize));
 }
 
+TEST(WriteBuffer, DiscardDropsWhatIsGatheredFromThePositionOn) {
+    struct Case {
+        int64_t from;
+        int64_t kept;
+    };
+    for (const Case c : {Case{106, 6}, Case{100, 0}, Case{50, 0}, Case{110, 10}, Case{200, 10}}) {
+        WriteRecorder file;
+        file.SetPosition(100);
+        TWriteBuffer buffer(file);
+        buffer.WriteBuffer(CountingBytes(10).data(), 10);
+        buffer.DiscardFrom(c.from);
+        EXPECT_EQ(buffer.Gathered(), c.kept) << c.from;
+        buffer.Flush();
+        Bytes expected(100);
+        const auto kept = CountingBytes(static_cast<std::size_t>(c.kept));
+        expected.insert(expected.end(), kept.begin(), kept.end());
+        EXPECT_EQ(ContentOf(file.content), c.kept == 0 ? Bytes{} : expected) << c.from;
+    }
+}
+
 TEST(WriteBuffer, ARefusedFlushIsAWriteError) {
     WriteRecorder file;
     file.SetPosition(-1);  // a memory stream refuses writes before its start
