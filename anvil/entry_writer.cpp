@@ -9,8 +9,7 @@ namespace kestrin::anvil {
 
 namespace {
 
-// A write of this much is as fast as a larger one; lines wait for at most this many entries.
-constexpr int64_t WriteSize = 128 * 1024;
+// Lines of entries that write nothing wait for at most this many entries.
 constexpr std::size_t MaxWaitingLines = 256;
 
 }  // namespace
@@ -23,7 +22,10 @@ void TEntryWriter::Begin(std::string line) {
 }
 
 void TEntryWriter::End() {
-    if (FBuffer.Gathered() >= WriteSize || FWaiting.size() >= MaxWaitingLines) Flush();
+    if (FWaiting.size() >= MaxWaitingLines)
+        Flush();
+    else
+        ShowUpTo(FBuffer.WrittenTo());
 }
 
 void TEntryWriter::Finish() { Flush(); }
@@ -51,11 +53,9 @@ void TEntryWriter::Flush() {
 // An entry's line shows when its first byte lies at or before the position: the entries wholly
 // before it and the one the position falls in.
 void TEntryWriter::ShowUpTo(int64_t position) {
-    for (const auto& waiting : FWaiting) {
-        if (waiting.Start > position) break;
-        platform::console::WriteLine(waiting.Line);
-    }
-    FWaiting.clear();
+    auto shown = FWaiting.begin();
+    for (; shown != FWaiting.end() && shown->Start <= position; ++shown) platform::console::WriteLine(shown->Line);
+    FWaiting.erase(FWaiting.begin(), shown);
 }
 
 }  // namespace kestrin::anvil

@@ -22,7 +22,7 @@ public:
 
     // Announces the entry that begins at the current position.
     void Begin(std::string line);
-    // The entry is complete; a large enough gathering is written.
+    // The entry is complete: the lines of the entries now written show.
     void End();
     // Everything gathered is written and every line shown.
     void Finish();

@@ -7,6 +7,7 @@
 
 #include "platform/error.h"
 #include "platform/filesystem.h"
+#include "streams/write_buffer.h"
 
 namespace kestrin {
 
@@ -43,13 +44,24 @@ void ExtractToFile(TStream& source, const std::string& fileName, int64_t positio
 }
 
 void SaveBytesToFile(TStream& source, const std::string& fileName, int32_t count) {
-    // Piece by piece through one small buffer the file ends the same, also when the source
+    // Piece by piece through a small gathering the file ends the same, also when the source
     // ends early, but the bytes pass through the processor's cache instead of a cold block of
-    // memory as large as the range. Only for a new file: creating an existing one empties it,
-    // and it might be the source itself.
+    // memory as large as the range, and the large writes leave the file's pages in the OS's
+    // cache as whole as a plain copy does, so that a rebuild reads them back as fast. Only for a
+    // new file: creating an existing one empties it, and it might be the source itself.
     if (count > TStream::CopyPieceSize && !platform::FileExists(fileName)) {
         TFileStream file(fileName, TFileStream::Mode::Create);
-        CopyPieces(file, source, count);
+        TWriteBuffer gathered(file);
+        try {
+            CopyPieces(gathered, source, count);
+        } catch (const WriteError&) {
+            throw;
+        } catch (...) {
+            // The whole pieces read before the failure belong in the file.
+            gathered.Flush();
+            throw;
+        }
+        gathered.Flush();
         return;
     }
     TMemoryStream memory;

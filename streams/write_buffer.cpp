@@ -5,8 +5,19 @@
 
 namespace kestrin {
 
+namespace {
+
+// The first multiple of the gathering's size above the position.
+int64_t GatheringEnd(int64_t position) {
+    const int64_t offset = position % TWriteBuffer::GatherSize;
+    return position - (offset < 0 ? offset + TWriteBuffer::GatherSize : offset) + TWriteBuffer::GatherSize;
+}
+
+}  // namespace
+
 TWriteBuffer::TWriteBuffer(TStream& destination)
-    : destination_(destination), pending_(new uint8_t[static_cast<std::size_t>(GatherSize)]) {
+    // Room for a gathering and a piece reaching past its end.
+    : destination_(destination), pending_(new uint8_t[static_cast<std::size_t>(GatherSize + CopyPieceSize)]) {
     FPosition = destination.Position();
 }
 
@@ -15,41 +26,42 @@ int64_t TWriteBuffer::Size() const { return std::max(destination_.Size(), pendin
 int64_t TWriteBuffer::Read(void*, int64_t) { return 0; }
 
 int64_t TWriteBuffer::Write(const void* buffer, int64_t count) {
-    if (count <= 0) return 0;
-    if (count >= GatherSize) {
-        Flush();
-        destination_.SetPosition(FPosition);
-        WriteInPieces(destination_, static_cast<const uint8_t*>(buffer), count);
-        FPosition += count;
-        return count;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    for (int64_t left = count; left > 0;) {
+        const int64_t part = std::min(left, Room());
+        std::memcpy(GatherAt(), bytes, static_cast<std::size_t>(part));
+        Gathered(part);
+        bytes += part;
+        left -= part;
     }
-    std::memcpy(GatherAt(count), buffer, static_cast<std::size_t>(count));
-    Gathered(count);
-    return count;
+    return std::max<int64_t>(count, 0);
 }
 
 int64_t TWriteBuffer::CopyWithoutBuffer(TStream& source, int64_t count) {
-    if (count >= GatherSize) {
-        Flush();
-        destination_.SetPosition(FPosition);
-        const int64_t copied = destination_.CopyWithoutBuffer(source, count);
-        FPosition += copied;
-        return copied;
-    }
     // Only behind what is gathered: a piece that fails part way must not spoil gathered bytes.
     if (pendingSize_ > 0 && FPosition != PendingEnd()) Flush();
-    for (int64_t left = count; left > 0; left -= CopyPieceSize) {
+    for (int64_t left = count; left > 0;) {
+        // Whole pieces, as a copy through a buffer reads them, so that a source ending early
+        // leaves the same bytes behind. One may reach past the gathering's end: that part
+        // starts the next gathering.
         const int64_t piece = std::min(left, CopyPieceSize);
-        source.ReadBuffer(GatherAt(piece), piece);
+        source.ReadBuffer(GatherAt(), piece);
         Gathered(piece);
+        if (PendingEnd() > GatheringEnd(pendingStart_)) CarryOver();
+        left -= piece;
     }
     return count;
 }
 
-uint8_t* TWriteBuffer::GatherAt(int64_t count) {
-    const bool joins = pendingSize_ > 0 && FPosition >= pendingStart_ && FPosition <= PendingEnd() &&
-                       FPosition - pendingStart_ + count <= GatherSize;
-    if (!joins) {
+bool TWriteBuffer::Joins() const {
+    return pendingSize_ > 0 && FPosition >= pendingStart_ && FPosition <= PendingEnd() &&
+           FPosition < GatheringEnd(pendingStart_);
+}
+
+int64_t TWriteBuffer::Room() const { return GatheringEnd(Joins() ? pendingStart_ : FPosition) - FPosition; }
+
+uint8_t* TWriteBuffer::GatherAt() {
+    if (!Joins()) {
         Flush();
         pendingStart_ = FPosition;
     }
@@ -61,6 +73,15 @@ void TWriteBuffer::Gathered(int64_t count) {
     pendingSize_ = std::max(pendingSize_, FPosition - pendingStart_);
 }
 
+void TWriteBuffer::CarryOver() {
+    const int64_t whole = GatheringEnd(pendingStart_) - pendingStart_;
+    destination_.SetPosition(pendingStart_);
+    destination_.WriteBuffer(pending_.get(), whole);
+    std::memmove(pending_.get(), pending_.get() + whole, static_cast<std::size_t>(pendingSize_ - whole));
+    pendingStart_ += whole;
+    pendingSize_ -= whole;
+}
+
 void TWriteBuffer::DiscardFrom(int64_t position) {
     if (position < PendingEnd()) pendingSize_ = std::max<int64_t>(0, position - pendingStart_);
 }
@@ -68,7 +89,7 @@ void TWriteBuffer::DiscardFrom(int64_t position) {
 void TWriteBuffer::Flush() {
     if (pendingSize_ == 0) return;
     destination_.SetPosition(pendingStart_);
-    WriteInPieces(destination_, pending_.get(), pendingSize_);
+    destination_.WriteBuffer(pending_.get(), pendingSize_);
     pendingSize_ = 0;
 }
 

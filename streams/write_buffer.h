@@ -9,11 +9,15 @@ namespace kestrin {
 
 // Gathers small writes into large ones before they reach the destination: every write to a file
 // is a system call, and a rebuild writes three small pieces per entry (record, data, padding).
-// A write inside or right behind what is gathered joins it; writes and copies of a gathering's
-// size or more go straight through. Bytes still gathered when the buffer is released without
-// Flush are dropped: a writer that fails discards its output anyway.
+// A write inside or right behind what is gathered joins it, and a copy is read straight into
+// the gathering. Gatherings end on multiples of their size in the destination, so that the OS
+// fills whole pages: bytes that land across page boundaries cost it twice as much. Bytes still
+// gathered when the buffer is released without Flush are dropped: a writer that fails discards
+// its output anyway.
 class TWriteBuffer final : public TStream {
 public:
+    static constexpr int64_t GatherSize = 256 * 1024;
+
     // Starts at the destination's position.
     explicit TWriteBuffer(TStream& destination);
 
@@ -21,26 +25,28 @@ public:
     // A buffer for writing only: nothing reads back through it.
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
-    // A small range is read straight into the gathering, behind what is gathered; for a large
-    // one, what was gathered goes first, then the destination copies what it can straight.
+    // Reads the pieces straight into the gathering, behind what is gathered.
     int64_t CopyWithoutBuffer(TStream& source, int64_t count) override;
 
     // Writes what is gathered; "Stream write error" when the destination does not take it all.
     void Flush();
 
-    // The bytes gathered and not yet written.
-    int64_t Gathered() const { return pendingSize_; }
+    // Everything in front of this position has reached the destination.
+    int64_t WrittenTo() const { return pendingSize_ > 0 ? pendingStart_ : FPosition; }
     // Drops what is gathered from `position` on: the bytes of a writer that failed there.
     void DiscardFrom(int64_t position);
 
 private:
-    static constexpr int64_t GatherSize = 256 * 1024;
-
     int64_t PendingEnd() const { return pendingStart_ + pendingSize_; }
-    // Where `count` bytes at the position go in the gathering; what is gathered is written
-    // first when they would not join it.
-    uint8_t* GatherAt(int64_t count);
+    bool Joins() const;
+    // The bytes that still fit at the position: into the gathering it joins, or a new one.
+    int64_t Room() const;
+    // Where the bytes at the position go; what is gathered is written first when they do not
+    // join it.
+    uint8_t* GatherAt();
     void Gathered(int64_t count);
+    // Writes the gathering up to its end and keeps what lies past it as the next one.
+    void CarryOver();
 
     TStream& destination_;
     std::unique_ptr<uint8_t[]> pending_;

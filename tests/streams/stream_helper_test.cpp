@@ -124,19 +124,20 @@ TEST(ExtractToFile, CountOfZeroOrBelowReplacesTheFileWithAnEmptyOne) {
 
 TEST(ExtractToFile, ShortSourceLeavesTheWholePiecesReadThenFails) {
     struct Case {
+        std::size_t available;
         int64_t position;
         int32_t count;
         std::size_t kept;
     };
-    // 130000 bytes from position 0 hold two whole pieces of a 150000-byte range; past the end
-    // nothing is read at all.
-    const Case cases[] = {{0, 150000, 2 * 61440}, {200000, 10, 0}};
+    // 130000 bytes from position 0 hold two whole pieces of a 150000-byte range, 300000 bytes
+    // four of a 400000-byte range; past the end nothing is read at all.
+    const Case cases[] = {{130000, 0, 150000, 2 * 61440}, {300000, 0, 400000, 4 * 61440}, {130000, 200000, 10, 0}};
     for (const auto& c : cases) {
         TempFolder folder;
-        auto source = MemoryWith(CountingBytes(130000));
+        auto source = MemoryWith(CountingBytes(c.available));
         EXPECT_EQ(ErrorText([&] { ExtractToFile(source, folder / "out.data", c.position, c.count); }),
                   "Stream read error");
-        EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), CountingBytes(c.kept)) << c.position;
+        EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), CountingBytes(c.kept)) << c.available;
     }
 }
 

@@ -47,17 +47,26 @@ TEST(WriteBuffer, GathersSmallWritesIntoOne) {
     EXPECT_EQ(file.Position(), buffer.Position());
 }
 
-TEST(WriteBuffer, LargeWritesGoStraightThroughAfterWhatWasGathered) {
+// Gatherings end on multiples of their size in the destination, whatever the writes and copies.
+TEST(WriteBuffer, GatheringsEndOnMultiplesOfTheirSize) {
+    constexpr int64_t G = TWriteBuffer::GatherSize;
     WriteRecorder file;
+    file.SetPosition(100);
     TWriteBuffer buffer(file);
-    const auto large = CountingBytes(300000, 3);
-    buffer.WriteBuffer(CountingBytes(10).data(), 10);
+    const auto large = CountingBytes(static_cast<std::size_t>(G + 1000), 3);
     buffer.WriteBuffer(large.data(), static_cast<int64_t>(large.size()));
-    EXPECT_EQ(file.writes.front(), (std::pair<int64_t, int64_t>{0, 10}));
-    EXPECT_EQ(file.writes[1], (std::pair<int64_t, int64_t>{10, TStream::CopyPieceSize}));
+    auto source = test::MemoryWith(CountingBytes(static_cast<std::size_t>(2 * G)));
+    buffer.CopyFrom(source, 2 * G);
     buffer.Flush();
-    Bytes expected = CountingBytes(10);
+    const int64_t end = 100 + 3 * G + 1000;
+    std::vector<int64_t> flushEnds;
+    for (const auto& [position, count] : file.writes)
+        if ((position + count) % G == 0 || position + count == end) flushEnds.push_back(position + count);
+    EXPECT_EQ(flushEnds, (std::vector<int64_t>{G, 2 * G, 3 * G, end}));
+    Bytes expected(100);
     expected.insert(expected.end(), large.begin(), large.end());
+    const auto copied = CountingBytes(static_cast<std::size_t>(2 * G));
+    expected.insert(expected.end(), copied.begin(), copied.end());
     EXPECT_EQ(ContentOf(file.content), expected);
 }
 
@@ -140,7 +149,6 @@ TEST(WriteBuffer, DiscardDropsWhatIsGatheredFromThePositionOn) {
         TWriteBuffer buffer(file);
         buffer.WriteBuffer(CountingBytes(10).data(), 10);
         buffer.DiscardFrom(c.from);
-        EXPECT_EQ(buffer.Gathered(), c.kept) << c.from;
         buffer.Flush();
         Bytes expected(100);
         const auto kept = CountingBytes(static_cast<std::size_t>(c.kept));
@@ -151,7 +159,7 @@ TEST(WriteBuffer, DiscardDropsWhatIsGatheredFromThePositionOn) {
 
 TEST(WriteBuffer, ARefusedFlushIsAWriteError) {
     WriteRecorder file;
-    file.SetPosition(-1);  // a memory stream refuses writes before its start
+    file.SetPosition(-10);  // a memory stream refuses writes before its start
     TWriteBuffer buffer(file);
     buffer.WriteBuffer(CountingBytes(4).data(), 4);
     EXPECT_THROW(buffer.Flush(), WriteError);
