@@ -31,6 +31,7 @@ void Send(const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Only the tool starts this program, always with the three texts.
     if (argc != 4) return 2;
     // Programs the window starts, the desktop's opener for the link, must not hold the channel
     // open: the tool reads it to its end.
