@@ -71,12 +71,13 @@ int WaitFor(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs kestrin-window, found beside this program, until it ends; the choice it sent, if any.
+// How kestrin-window ended: its exit status (-1 when it did not exit), and what it sent.
 struct TWindowResult {
     int Status;
     std::string Choice;
 };
 
+// Runs kestrin-window, found beside this program, until it ends.
 TWindowResult RunWindowProgram(const TOptionTexts& texts) {
     const std::string path = WindowProgramPath();
     TPipe pipe;
