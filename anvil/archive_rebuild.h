@@ -110,16 +110,19 @@ int64_t TForgeArchive<Layout, Derived>::WriteEntryData(TStream& output, std::siz
 }
 
 // The raw data record in front of the data holds the data's size, known once the data is in:
-// the record as read keeps the room, and is written again with the size behind the data.
+// the record as read keeps the room, and is written again when the data's size changed it.
 template <typename Layout, typename Derived>
 int64_t TForgeArchive<Layout, Derived>::WriteEntryWithRecord(TStream& output, std::size_t i,
                                                             const std::string& fileName) {
     const int64_t recordAt = output.Position();
+    const int32_t sizeAsRead = RAWDataTable[i].RAWSize;
     WriteRecord(output, RAWDataTable[i]);
     const int64_t dataSize = WriteEntryData(output, i, fileName);
-    output.SetPosition(recordAt);
-    WriteRecord(output, RAWDataTable[i]);
-    output.SetPosition(recordAt + int64_t{sizeof(TForgeRAWDataTable)} + dataSize);
+    if (RAWDataTable[i].RAWSize != sizeAsRead) {
+        output.SetPosition(recordAt);
+        WriteRecord(output, RAWDataTable[i]);
+        output.SetPosition(recordAt + int64_t{sizeof(TForgeRAWDataTable)} + dataSize);
+    }
     return dataSize;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/filesystem.h"
 #include "platform/paths.h"
+#include "platform/posix/descriptor.h"
 
 extern char** environ;
 
@@ -53,17 +54,6 @@ private:
     std::array<int, 2> FEnds{-1, -1};
 };
 
-std::string ReadToEnd(int fd) {
-    std::string bytes;
-    std::array<char, 4096> buffer{};
-    for (;;) {
-        const ssize_t done = ::read(fd, buffer.data(), buffer.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return bytes;
-        bytes.append(buffer.data(), static_cast<std::size_t>(done));
-    }
-}
-
 int WaitFor(pid_t child) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
@@ -95,7 +85,7 @@ TWindowResult RunWindowProgram(const TOptionTexts& texts) {
     if (error != 0) RaiseStartError(error);
     // Only the window's copy may stay open, so that its end is the end of the choice.
     pipe.CloseWriteEnd();
-    std::string choice = ReadToEnd(pipe.ReadEnd());
+    std::string choice = platform::posix::ReadAll(pipe.ReadEnd());
     return {WaitFor(child), std::move(choice)};
 }
 

@@ -5,30 +5,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
 #include "dialog/fltk/choice.h"
 #include "dialog/fltk/window.h"
-
-namespace {
+#include "platform/posix/descriptor.h"
 
 using namespace kestrin::dialog;
-
-void Send(const std::string& bytes) {
-    const char* next = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t done = ::write(fltk::ChoiceChannel, next, left);
-        if (done < 0 && errno == EINTR) continue;
-        // The tool is gone: there is nobody left to run the choice.
-        if (done <= 0) return;
-        next += done;
-        left -= static_cast<std::size_t>(done);
-    }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // Only the tool starts this program, always with the three texts.
@@ -43,7 +26,8 @@ int main(int argc, char** argv) {
     const TOptionTexts texts{argv[1], argv[2], argv[3]};
     // The window is hidden when the choice goes; the tool runs it once this program has ended.
     auto sendChoice = [&] {
-        Send(fltk::EncodeChoice({option, forgeFile, outputFolder}));
+        // A tool that is gone takes no choice: there is nobody left to run it.
+        kestrin::platform::posix::WriteAll(fltk::ChoiceChannel, fltk::EncodeChoice({option, forgeFile, outputFolder}));
         ::close(fltk::ChoiceChannel);
     };
     if (!fltk::ShowOptionWindow(texts, {option, forgeFile, outputFolder, pauseAtExit}, sendChoice))

@@ -58,11 +58,7 @@ TEST(WriteBuffer, GatheringsEndOnMultiplesOfTheirSize) {
     auto source = test::MemoryWith(CountingBytes(static_cast<std::size_t>(2 * G)));
     buffer.CopyFrom(source, 2 * G);
     buffer.Flush();
-    const int64_t end = 100 + 3 * G + 1000;
-    std::vector<int64_t> flushEnds;
-    for (const auto& [position, count] : file.writes)
-        if ((position + count) % G == 0 || position + count == end) flushEnds.push_back(position + count);
-    EXPECT_EQ(flushEnds, (std::vector<int64_t>{G, 2 * G, 3 * G, end}));
+    EXPECT_EQ(file.writes, (std::vector<std::pair<int64_t, int64_t>>{{100, G - 100}, {G, G}, {2 * G, G}, {3 * G, 1100}}));
     Bytes expected(100);
     expected.insert(expected.end(), large.begin(), large.end());
     const auto copied = CountingBytes(static_cast<std::size_t>(2 * G));
