@@ -1,10 +1,36 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kestrin::platform {
+
+// A read-only mapping of a range of an open file. Its bytes are for handing to the OS, as the
+// bytes of a write, and never for the program to read: should a page of the file become
+// unreadable after all, the OS fails the write, where a read in the program would stop it.
+class FileView {
+public:
+    FileView(FileView&& other) noexcept
+        : mapping_(std::exchange(other.mapping_, nullptr)), length_(other.length_), bytes_(other.bytes_) {}
+    FileView& operator=(FileView&&) = delete;
+    FileView(const FileView&) = delete;
+    FileView& operator=(const FileView&) = delete;
+    ~FileView();
+
+    // The range's first byte.
+    const void* Bytes() const { return bytes_; }
+
+private:
+    friend class OsFile;
+    FileView(void* mapping, std::size_t length, const void* bytes) : mapping_(mapping), length_(length), bytes_(bytes) {}
+
+    void* mapping_;
+    std::size_t length_;
+    const void* bytes_;
+};
 
 // An open file of the OS. Reads and writes name their position, so the stream on top keeps
 // the one current position and no seek is ever sent to the OS.
@@ -36,6 +62,10 @@ public:
     // of the source, -1 when the OS cannot copy between these files (the caller then moves the
     // bytes itself).
     int64_t CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position);
+
+    // Maps `count` bytes from `position` and has the OS read them in. Nothing when the range
+    // does not lie whole inside the file, or the OS cannot map it or read all of it.
+    std::optional<FileView> MapRange(int64_t position, int64_t count) const;
 
 private:
     explicit OsFile(intptr_t handle, int64_t sizeAtOpen = -1) : handle_(handle), sizeAtOpen_(sizeAtOpen) {}

@@ -76,6 +76,10 @@ public:
     // Between two files the OS copies, when the whole range lies inside the source.
     int64_t CopyWithoutBuffer(TStream& source, int64_t count) override;
 
+    // The OS's mapping of `count` bytes from the position, when it can map and read them all:
+    // bytes to hand to a write, never to read in the program.
+    std::optional<platform::FileView> MapFromPosition(int64_t count) const { return file_.MapRange(FPosition, count); }
+
 private:
     explicit TFileStream(platform::OsFile file) : file_(std::move(file)) {}
 

@@ -13,6 +13,21 @@ int64_t GatheringEnd(int64_t position) {
     return position - (offset < 0 ? offset + TWriteBuffer::GatherSize : offset) + TWriteBuffer::GatherSize;
 }
 
+// The bytes of the whole pieces that hold `count` bytes.
+int64_t PiecesCovering(int64_t count) {
+    return (count + TStream::CopyPieceSize - 1) / TStream::CopyPieceSize * TStream::CopyPieceSize;
+}
+
+// Reads `count` bytes, whole pieces but perhaps the last, in one read; when the source gives
+// fewer, keeps the whole pieces among them. Returns the bytes kept.
+int64_t ReadAtOnce(TStream& source, uint8_t* buffer, int64_t count) {
+    const int64_t done = std::max<int64_t>(source.Read(buffer, count), 0);
+    if (done == count) return count;
+    const int64_t whole = done - done % TStream::CopyPieceSize;
+    source.SetPosition(source.Position() - (done - whole));
+    return whole;
+}
+
 }  // namespace
 
 TWriteBuffer::TWriteBuffer(TStream& destination)
@@ -40,17 +55,51 @@ int64_t TWriteBuffer::Write(const void* buffer, int64_t count) {
 int64_t TWriteBuffer::CopyWithoutBuffer(TStream& source, int64_t count) {
     // Only behind what is gathered: a piece that fails part way must not spoil gathered bytes.
     if (pendingSize_ > 0 && FPosition != PendingEnd()) Flush();
-    for (int64_t left = count; left > 0;) {
-        // Whole pieces, as a copy through a buffer reads them, so that a source ending early
-        // leaves the same bytes behind. One may reach past the gathering's end: that part
-        // starts the next gathering.
-        const int64_t piece = std::min(left, CopyPieceSize);
-        source.ReadBuffer(GatherAt(), piece);
-        Gathered(piece);
+    const int64_t mapped = count >= MappedCopyMinimum ? CopyMapped(source, count) : 0;
+    for (int64_t left = count - mapped; left > 0;) {
+        // The whole pieces that reach the gathering's end, in one read. The last may reach past
+        // the end: that part starts the next gathering.
+        uint8_t* at = GatherAt();
+        const int64_t room = GatheringEnd(pendingStart_) - FPosition;
+        int64_t read = ReadAtOnce(source, at, std::min(left, PiecesCovering(room)));
+        if (read == 0) {
+            // A piece the source does not give at once is read alone, as a copy piece by piece
+            // reads it, and fails there when the source ends early.
+            read = std::min(left, CopyPieceSize);
+            source.ReadBuffer(at, read);
+        }
+        Gathered(read);
         if (PendingEnd() > GatheringEnd(pendingStart_)) CarryOver();
-        left -= piece;
+        left -= read;
     }
     return count;
+}
+
+int64_t TWriteBuffer::CopyMapped(TStream& source, int64_t count) {
+    auto* file = dynamic_cast<TFileStream*>(&source);
+    if (file == nullptr) return 0;
+    int64_t copied = 0;
+    while (copied < count) {
+        const int64_t part = std::min(count - copied, MappedPieces * CopyPieceSize);
+        const auto view = file->MapFromPosition(part);
+        if (!view) break;
+        Flush();
+        WriteStraight(static_cast<const uint8_t*>(view->Bytes()), part);
+        file->SetPosition(file->Position() + part);
+        copied += part;
+    }
+    return copied;
+}
+
+void TWriteBuffer::WriteStraight(const uint8_t* bytes, int64_t count) {
+    destination_.SetPosition(FPosition);
+    for (int64_t left = count; left > 0;) {
+        const int64_t part = std::min(left, GatheringEnd(FPosition) - FPosition);
+        destination_.WriteBuffer(bytes, part);
+        bytes += part;
+        FPosition += part;
+        left -= part;
+    }
 }
 
 bool TWriteBuffer::Joins() const {

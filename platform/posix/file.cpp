@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,13 @@ namespace {
 
 // Each call moves at most this much, well inside what every POSIX system accepts at once.
 constexpr int64_t MaxTransfer = int64_t{1} << 30;
+
+// Mappings start and end on the file's 2 MiB boundaries where the file allows: the OS keeps a
+// file read through in pages that large, and maps such a page whole only where the mapping
+// holds all of it.
+constexpr int64_t MapAlignment = int64_t{2} << 20;
+
+int64_t RoundDown(int64_t value, int64_t unit) { return value / unit * unit; }
 
 }  // namespace
 
@@ -109,6 +117,28 @@ int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t co
                                                static_cast<size_t>(std::min(count, MaxTransfer)), 0);
         if (done >= 0 || errno != EINTR) return done;
     }
+}
+
+std::optional<FileView> OsFile::MapRange(int64_t position, int64_t count) const {
+    const int64_t size = Size();
+    if (position < 0 || count <= 0 || count > size - position) return std::nullopt;
+    const int64_t start = RoundDown(position, MapAlignment);
+    const int64_t end = std::min(size, RoundDown(position + count + MapAlignment - 1, MapAlignment));
+    const auto length = static_cast<std::size_t>(end - start);
+    void* mapping = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, static_cast<int>(handle_), static_cast<off_t>(start));
+    if (mapping == MAP_FAILED) return std::nullopt;
+    auto* first = static_cast<uint8_t*>(mapping);
+    FileView view(mapping, length, first + (position - start));
+    // Reading the range in now turns a page the OS cannot read into a refusal here, before any
+    // byte of it is written anywhere.
+    const int64_t firstPage = RoundDown(position - start, ::sysconf(_SC_PAGESIZE));
+    const auto populated = static_cast<std::size_t>(position + count - start - firstPage);
+    if (::madvise(first + firstPage, populated, MADV_POPULATE_READ) != 0) return std::nullopt;
+    return view;
+}
+
+FileView::~FileView() {
+    if (mapping_ != nullptr) ::munmap(mapping_, length_);
 }
 
 int64_t OsFile::Size() const {

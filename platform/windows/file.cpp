@@ -95,6 +95,11 @@ int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
 // Windows copies whole files, not ranges between open ones: the stream moves the bytes itself.
 int64_t OsFile::CopyRangeFrom(OsFile&, int64_t, int64_t, int64_t) { return -1; }
 
+// Windows is handed its bytes by reads: no range is mapped, and no view ever made.
+std::optional<FileView> OsFile::MapRange(int64_t, int64_t) const { return std::nullopt; }
+
+FileView::~FileView() = default;
+
 int64_t OsFile::Size() const {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(AsHandle(handle_), &size)) return 0;

@@ -132,19 +132,20 @@ TEST(Rebuild, ReplacedEntriesTakeTheFilesBytesAndSizes) {
     }
 }
 
-// Entries of several hundred KiB are copied between the files by the OS rather than through
-// memory: the bytes must land exactly where the small ones would.
+// Entries of a MiB and more are written straight from mappings of their files rather than
+// gathered: the bytes must land exactly where the small ones would, also where a new size
+// makes a version-25 record be written again behind them.
 TEST(Rebuild, LargeEntriesLandInPlace) {
-    for (int32_t version : {26, 28}) {
+    for (int32_t version : {25, 26, 28}) {
         ForgeFixture fixture;
         fixture.version = version;
         fixture.secondBlock = version == 28;
         fixture.entries = {{NameBytes("small"), CountingBytes(10, 1)},
-                           {NameBytes("stored"), CountingBytes(300000, 2)},
-                           {NameBytes("replaced"), CountingBytes(280000, 3)},
+                           {NameBytes("stored"), CountingBytes(1300000, 2)},
+                           {NameBytes("replaced"), CountingBytes(1200000, 3)},
                            {NameBytes("last"), CountingBytes(5, 4)}};
         Workbench bench(BuildForge(fixture));
-        const auto replacement = CountingBytes(400000, 7);
+        const auto replacement = CountingBytes(1500007, 7);
         WriteFileBytes(bench.exported + "/2-replaced.data", replacement);
         bench.Import(version);
         ASSERT_TRUE(bench.result);

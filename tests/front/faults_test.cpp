@@ -24,13 +24,14 @@ using Lines = std::vector<std::string>;
 
 const Lines Banner = {"Kestrin Tool [PC]", "Kestrin Team", "https://kestrin.example", ""};
 
-// Entry 1 is larger than the file-size limit of the cases that set one; entry 0 fits it.
+// Entry 1 is larger than the file-size limit of the cases that set one, and large enough to be
+// written straight from a mapping of its source; entry 0 fits the limit.
 constexpr uint64_t FileSizeLimit = 65536;
 
 ForgeFixture Fixture(const Bytes& first = {1, 2, 3}) {
     ForgeFixture fixture;
     fixture.version = 27;
-    fixture.entries = {{NameBytes("a"), first}, {NameBytes("b"), CountingBytes(100000)}, {NameBytes("c"), Bytes{5}}};
+    fixture.entries = {{NameBytes("a"), first}, {NameBytes("b"), CountingBytes(1100000)}, {NameBytes("c"), Bytes{5}}};
     return fixture;
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/memory_stream.h"
+#include "tests/support/temp_folder.h"
 
 namespace kestrin {
 namespace {
@@ -119,19 +122,125 @@ TEST(WriteBuffer, SmallCopiesAreReadStraightIntoTheGathering) {
     EXPECT_EQ(ContentOf(file.content), expected);
 }
 
-TEST(WriteBuffer, ASourceEndingEarlyKeepsTheWholePiecesBeforeIt) {
-    WriteRecorder file;
-    TWriteBuffer buffer(file);
-    auto source = test::MemoryWith(CountingBytes(70000));
-    try {
-        buffer.CopyFrom(source, 100000);
-        FAIL() << "no error";
-    } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), "Stream read error");
+// A source that hands out at most a few bytes per read, as a slow device may.
+class TrickleSource final : public TStream {
+public:
+    explicit TrickleSource(const Bytes& bytes) : content_(test::MemoryWith(bytes)) {}
+
+    int64_t Size() const override { return content_.Size(); }
+    int64_t Read(void* buffer, int64_t count) override {
+        content_.SetPosition(FPosition);
+        const int64_t done = content_.Read(buffer, std::min<int64_t>(count, 1000));
+        FPosition = content_.Position();
+        return done;
     }
-    buffer.Flush();
-    const auto whole = CountingBytes(70000);
-    EXPECT_EQ(ContentOf(file.content), Bytes(whole.begin(), whole.begin() + TStream::CopyPieceSize));
+    int64_t Write(const void*, int64_t) override { return 0; }
+
+private:
+    TMemoryStream content_;
+};
+
+// A copy reads many pieces at once, yet a source ending early leaves the same whole pieces of
+// the copy as reading piece by piece does, wherever the copy starts in the gathering and
+// wherever the source ends; a source that gives less per read than asked is no failure.
+TEST(WriteBuffer, ASourceEndingEarlyKeepsTheWholePiecesBeforeIt) {
+    constexpr int64_t G = TWriteBuffer::GatherSize;
+    constexpr int64_t P = TStream::CopyPieceSize;
+    struct Case {
+        int64_t start;  // the copy's position in the destination
+        int64_t available;
+        int64_t count;
+        int64_t kept;
+        bool trickles;
+    };
+    const Case cases[] = {
+        {0, 70000, 100000, P, false},
+        {0, 5 * P - 1, 6 * P, 4 * P, false},
+        {G - 1000, 3 * P + 10, 4 * P, 3 * P, false},
+        {G - 1000, 2 * G, 2 * G - 5, 2 * G - 5, false},
+        {100, 900, 1000, 0, false},
+        {G - 1000, 3 * G, 3 * G, 3 * G, true},
+        {100, 5 * P + 10, 6 * P, 5 * P, true},
+    };
+    for (const auto& c : cases) {
+        WriteRecorder file;
+        file.SetPosition(c.start);
+        TWriteBuffer buffer(file);
+        const auto bytes = CountingBytes(static_cast<std::size_t>(c.available));
+        auto memory = test::MemoryWith(bytes);
+        TrickleSource trickle(bytes);
+        TStream& source = c.trickles ? static_cast<TStream&>(trickle) : memory;
+        const std::string error = c.kept == c.count ? "no error" : "Stream read error";
+        try {
+            buffer.CopyFrom(source, c.count);
+            EXPECT_EQ(error, "no error") << c.start << " " << c.available;
+        } catch (const Error& failure) {
+            EXPECT_EQ(failure.what(), error) << c.start << " " << c.available;
+        }
+        buffer.Flush();
+        Bytes expected(static_cast<std::size_t>(c.start));
+        expected.insert(expected.end(), bytes.begin(), bytes.begin() + c.kept);
+        EXPECT_EQ(ContentOf(file.content), c.kept == 0 ? Bytes{} : expected) << c.start << " " << c.available;
+    }
+}
+
+#ifdef _WIN32
+constexpr bool FilesAreMapped = false;  // Windows is handed every byte by reads
+#else
+constexpr bool FilesAreMapped = true;
+#endif
+
+// Large copies from a file are written straight from the OS's mappings of it, after what is
+// gathered in front; a range that cannot be mapped whole goes on piece by piece. Either way the
+// destination receives what a copy piece by piece gives it.
+TEST(WriteBuffer, LargeCopiesFromAFileEndAsPieceByPiece) {
+    constexpr int64_t P = TStream::CopyPieceSize;
+    constexpr int64_t Minimum = TWriteBuffer::MappedCopyMinimum;
+    constexpr int64_t MiB = 1 << 20;
+    struct Case {
+        std::string what;
+        int64_t gathered;  // bytes written through the buffer before the copy
+        int64_t fileSize;
+        int64_t position;
+        int64_t count;
+        int64_t kept;
+        bool mapped;
+    };
+    const Case cases[] = {
+        {"the smallest mapped copy", 10, 3 * MiB, 0, Minimum, Minimum, true},
+        {"one byte less, gathered", 10, 3 * MiB, 7, Minimum - 1, Minimum - 1, false},
+        {"several mappings from inside a page", 100, 20 * MiB, 1133, 17 * MiB + 5, 17 * MiB + 5, true},
+        {"up to a file end off the large pages", 5, 2 * MiB + 7, 1000, 2 * MiB + 7 - 1000, 2 * MiB + 7 - 1000, true},
+        {"a range running past the end", 3, 10 * MiB, 0, 12 * MiB, 10 * MiB / P * P, true},
+        {"a start past the end", 4, MiB, 2 * MiB, 2 * MiB, 0, false},
+        {"a start before the beginning", 4, MiB, -5, 2 * MiB, 0, false},
+    };
+    for (const auto& c : cases) {
+        test::TempFolder folder;
+        const auto bytes = CountingBytes(static_cast<std::size_t>(c.fileSize), 3);
+        test::WriteFileBytes(folder / "source", bytes);
+        TFileStream source(folder / "source", TFileStream::Mode::OpenRead);
+        source.SetPosition(c.position);
+        WriteRecorder file;
+        TWriteBuffer buffer(file);
+        const auto before = CountingBytes(static_cast<std::size_t>(c.gathered), 200);
+        buffer.WriteBuffer(before.data(), c.gathered);
+        const std::string error = c.kept == c.count ? "no error" : "Stream read error";
+        try {
+            buffer.CopyFrom(source, c.count);
+            EXPECT_EQ(error, "no error") << c.what;
+        } catch (const Error& failure) {
+            EXPECT_EQ(failure.what(), error) << c.what;
+        }
+        buffer.Flush();
+        Bytes expected = before;
+        const auto from = bytes.begin() + std::clamp<int64_t>(c.position, 0, c.fileSize);
+        expected.insert(expected.end(), from, from + c.kept);
+        EXPECT_TRUE(ContentOf(file.content) == expected) << c.what;
+        const bool gatheredWrittenAlone =
+            file.writes.size() > 1 && file.writes[0] == std::pair<int64_t, int64_t>{0, c.gathered};
+        EXPECT_EQ(gatheredWrittenAlone, c.mapped && FilesAreMapped) << c.what;
+    }
 }
 
 TEST(WriteBuffer, DiscardDropsWhatIsGatheredFromThePositionOn) {
