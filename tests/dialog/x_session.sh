@@ -30,9 +30,11 @@ eventually() {
   return 1
 }
 
-# Starts an X server of a WxH screen on a free display and waits until it answers.
+# Starts an X server of a WxH screen on a free display and waits until it answers. With
+# -noreset the server keeps running as it is when its last client leaves, as the probe below
+# does right before the program under test connects, instead of resetting in between.
 start_x_server() {
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   xvfb_pid=$!
   display_ready() { grep -q '^[0-9]' "$tmp/display"; }
   eventually display_ready || fail "Xvfb did not start"
