@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "tests/support/error_text.h"
 #include "tests/support/memory_stream.h"
 #include "tests/support/temp_folder.h"
 
@@ -13,6 +14,7 @@ namespace {
 using test::Bytes;
 using test::ContentOf;
 using test::CountingBytes;
+using test::ErrorText;
 
 // A memory stream that also remembers where each write landed and how long it was.
 class WriteRecorder final : public TStream {
@@ -171,12 +173,7 @@ TEST(WriteBuffer, ASourceEndingEarlyKeepsTheWholePiecesBeforeIt) {
         TrickleSource trickle(bytes);
         TStream& source = c.trickles ? static_cast<TStream&>(trickle) : memory;
         const std::string error = c.kept == c.count ? "no error" : "Stream read error";
-        try {
-            buffer.CopyFrom(source, c.count);
-            EXPECT_EQ(error, "no error") << c.start << " " << c.available;
-        } catch (const Error& failure) {
-            EXPECT_EQ(failure.what(), error) << c.start << " " << c.available;
-        }
+        EXPECT_EQ(ErrorText([&] { buffer.CopyFrom(source, c.count); }), error) << c.start << " " << c.available;
         buffer.Flush();
         Bytes expected(static_cast<std::size_t>(c.start));
         expected.insert(expected.end(), bytes.begin(), bytes.begin() + c.kept);
@@ -226,12 +223,7 @@ TEST(WriteBuffer, LargeCopiesFromAFileEndAsPieceByPiece) {
         const auto before = CountingBytes(static_cast<std::size_t>(c.gathered), 200);
         buffer.WriteBuffer(before.data(), c.gathered);
         const std::string error = c.kept == c.count ? "no error" : "Stream read error";
-        try {
-            buffer.CopyFrom(source, c.count);
-            EXPECT_EQ(error, "no error") << c.what;
-        } catch (const Error& failure) {
-            EXPECT_EQ(failure.what(), error) << c.what;
-        }
+        EXPECT_EQ(ErrorText([&] { buffer.CopyFrom(source, c.count); }), error) << c.what;
         buffer.Flush();
         Bytes expected = before;
         const auto from = bytes.begin() + std::clamp<int64_t>(c.position, 0, c.fileSize);
