@@ -78,6 +78,7 @@ public:
 
 private:
     bool ReadTables();
+    bool TablesLieInFile() const;
     void ReadIndexTable();
     void ReadNameTable();
     void ReadRAWDataTable();
