@@ -6,6 +6,7 @@
 #include "anvil/archive_support.h"
 #include "anvil/messages.h"
 #include "anvil/names.h"
+#include "anvil/record_io.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
