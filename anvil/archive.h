@@ -43,6 +43,8 @@ enum class GhostTableRule { Never, WhenAC1AndChained, WhenChained };
 template <typename Layout, typename Derived>
 class TForgeArchive : public TForge {
 public:
+    using TLayout = Layout;
+    static constexpr int32_t Version = Layout::Version;
     using TForgeHeader = typename Layout::TForgeHeader;
     using TForgeIndexTable = typename Layout::TForgeIndexTable;
     using TForgeNameTable = typename Layout::TForgeNameTable;
@@ -78,6 +80,7 @@ public:
 
 private:
     bool ReadTables();
+    bool TablesLieInFile() const;
     void ReadIndexTable();
     void ReadNameTable();
     void ReadRAWDataTable();

@@ -6,6 +6,7 @@
 #include "anvil/archive_support.h"
 #include "anvil/messages.h"
 #include "anvil/names.h"
+#include "anvil/record_io.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
@@ -25,8 +26,9 @@ std::optional<Derived> TForgeArchive<Layout, Derived>::Create(const std::string&
     return forge;
 }
 
-// Every record is read with the plain read: whatever lies past the end of the archive reads as
-// zeros, so a truncated archive yields empty names and sizes rather than an error.
+// The headers are read with the plain read: whatever lies past the end of the archive reads as
+// zeros. The tables must lie inside the archive, so that a few bytes cannot declare more entries
+// than they hold; the entry data is checked only when it is copied.
 template <typename Layout, typename Derived>
 bool TForgeArchive<Layout, Derived>::ReadTables() {
     try {
@@ -38,24 +40,26 @@ bool TForgeArchive<Layout, Derived>::ReadTables() {
     MainHeader = ReadRecord<TForgeMainHeader>(*FS);
     FS->SetPosition(MainHeader.HeaderOffset.get());
     Header = ReadRecord<TForgeHeader>(*FS);
-    if constexpr (Layout::Ghost == GhostTableRule::WhenAC1AndChained) Is_AC1 = Layout::IsAC1(Header);
+    if constexpr (Layout::HasAC1Kind) Is_AC1 = Layout::IsAC1(Header);
     FS->SetPosition(Header.FileDataOffset.get());
     FILEDATA = ReadRecord<TForgeFileData>(*FS);
 
     FileCount = FILEDATA.IndexCount.get();
     if (FileCount < 0) RaiseRangeError();
-    // The records of an entry, its list item and the text of its name (at most 128 bytes and
-    // the index prefix).
-    constexpr int64_t nameText = 144;
-    constexpr int64_t bytesPerEntry = sizeof(TForgeIndexTable) + sizeof(TForgeNameTable) + sizeof(TForgeFiles) +
-                                      (Layout::HasRAWDataTable ? sizeof(TForgeRAWDataTable) : 0) + nameText;
-    CheckTableMemory(FileCount, bytesPerEntry);
+    if (!TablesLieInFile()) throw Error(messages::TablesPastEnd);
     Files.resize(static_cast<std::size_t>(FileCount));
 
     ReadIndexTable();
     ReadNameTable();
     if constexpr (Layout::HasRAWDataTable) ReadRAWDataTable();
     return true;
+}
+
+template <typename Layout, typename Derived>
+bool TForgeArchive<Layout, Derived>::TablesLieInFile() const {
+    const int64_t fileSize = FS->Size();
+    return TableWithin(FILEDATA.IndexTableOffset.get(), FileCount, sizeof(TForgeIndexTable), fileSize) &&
+           TableWithin(FILEDATA.NameTableOffset.get(), FileCount, sizeof(TForgeNameTable), fileSize);
 }
 
 template <typename Layout, typename Derived>

@@ -8,6 +8,7 @@
 #include "anvil/import_file.h"
 #include "anvil/messages.h"
 #include "anvil/padding.h"
+#include "anvil/record_io.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "streams/pending_file.h"

@@ -15,9 +15,9 @@ bool RangeWithin(int64_t offset, int64_t length, int64_t limit);
 int64_t ShiftedOffset(int64_t offset, int64_t shift);
 int64_t OffsetDistance(int64_t to, int64_t from);
 
-// Raises the out-of-memory error when `count` entries of `bytesPerEntry` would exceed what the
-// tables of an archive may take.
-void CheckTableMemory(int64_t count, int64_t bytesPerEntry);
+// Whether `count` records of `recordSize` bytes from `offset` lie wholly within the first
+// `fileSize` bytes, without overflow for any input. No records always do; a negative count never.
+bool TableWithin(int64_t offset, int64_t count, int64_t recordSize, int64_t fileSize);
 
 // Bytes of the source behind a carried file-data block's record at `recordOffset`: all of them,
 // none when the record does not lie whole inside the source.

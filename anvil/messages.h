@@ -10,6 +10,8 @@ inline constexpr const char* BuildingGhostTables = "Building GhostTables...";
 inline constexpr const char* ErrorPrefix = "ERROR: ";
 inline constexpr const char* FileNotFoundStart = "ERROR: File ";
 inline constexpr const char* FileNotFoundEnd = " not found!";
+// Raised as an Error, so it follows "ERROR: " where it is reported.
+inline constexpr const char* TablesPastEnd = "The archive's tables run past its end.";
 inline constexpr const char* TablesOutsidePrefix =
     "ERROR: The archive's tables do not lie in front of its entry data, so it cannot be rebuilt.";
 

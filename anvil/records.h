@@ -1,9 +1,8 @@
 #pragma once
 
-#include <type_traits>
+#include <cstddef>
 
 #include "anvil/le.h"
-#include "streams/stream.h"
 
 // The records of a .forge archive, each the exact byte image of its place in the file. Every
 // offset field is absolute from the start of the archive. Fields named Unknown are carried
@@ -18,6 +17,10 @@ struct TForgeMainHeader {
     le<int32_t> HeaderOffset;  // signed 32-bit, widened before seeking
 };
 static_assert(sizeof(TForgeMainHeader) == 17);
+static_assert(offsetof(TForgeMainHeader, Magic) == 0);
+static_assert(offsetof(TForgeMainHeader, BNull) == 8);
+static_assert(offsetof(TForgeMainHeader, PkgVersion) == 9);
+static_assert(offsetof(TForgeMainHeader, HeaderOffset) == 13);
 
 struct TForgeHeaderV25 {
     le<int32_t> FileCount;  // as the header states it; the entry count comes from the file-data block
@@ -29,6 +32,13 @@ struct TForgeHeaderV25 {
     le<int64_t> FileDataOffset;  // first file-data block
 };
 static_assert(sizeof(TForgeHeaderV25) == 40);
+static_assert(offsetof(TForgeHeaderV25, FileCount) == 0);
+static_assert(offsetof(TForgeHeaderV25, VerControl1) == 4);
+static_assert(offsetof(TForgeHeaderV25, Unknown1) == 8);
+static_assert(offsetof(TForgeHeaderV25, Unknown2) == 16);
+static_assert(offsetof(TForgeHeaderV25, MaxCount) == 24);
+static_assert(offsetof(TForgeHeaderV25, VerControl2) == 28);
+static_assert(offsetof(TForgeHeaderV25, FileDataOffset) == 32);
 
 struct TForgeHeaderV26 {
     le<int32_t> FileCount;
@@ -39,6 +49,12 @@ struct TForgeHeaderV26 {
     le<int64_t> FileDataOffset;
 };
 static_assert(sizeof(TForgeHeaderV26) == 40);
+static_assert(offsetof(TForgeHeaderV26, FileCount) == 0);
+static_assert(offsetof(TForgeHeaderV26, Unknown1) == 4);
+static_assert(offsetof(TForgeHeaderV26, Unknown2) == 16);
+static_assert(offsetof(TForgeHeaderV26, MaxCount) == 24);
+static_assert(offsetof(TForgeHeaderV26, Unknown3) == 28);
+static_assert(offsetof(TForgeHeaderV26, FileDataOffset) == 32);
 
 // Versions 27, 28 and 29.
 struct TForgeHeaderV27 {
@@ -51,6 +67,13 @@ struct TForgeHeaderV27 {
     le<int64_t> FileDataOffset;
 };
 static_assert(sizeof(TForgeHeaderV27) == 44);
+static_assert(offsetof(TForgeHeaderV27, FileCount) == 0);
+static_assert(offsetof(TForgeHeaderV27, VerControl1) == 4);
+static_assert(offsetof(TForgeHeaderV27, Unknown1) == 12);
+static_assert(offsetof(TForgeHeaderV27, Unknown2) == 20);
+static_assert(offsetof(TForgeHeaderV27, MaxCount) == 28);
+static_assert(offsetof(TForgeHeaderV27, VerControl2) == 32);
+static_assert(offsetof(TForgeHeaderV27, FileDataOffset) == 36);
 
 // A file-data block: the entry tables of one block, and the link to the next block.
 struct TForgeFileData {
@@ -64,6 +87,14 @@ struct TForgeFileData {
     le<int64_t> Unknown2;
 };
 static_assert(sizeof(TForgeFileData) == 48);
+static_assert(offsetof(TForgeFileData, IndexCount) == 0);
+static_assert(offsetof(TForgeFileData, Unknown1) == 4);
+static_assert(offsetof(TForgeFileData, IndexTableOffset) == 8);
+static_assert(offsetof(TForgeFileData, NextFileData) == 16);
+static_assert(offsetof(TForgeFileData, IndexStart) == 24);
+static_assert(offsetof(TForgeFileData, IndexEnd) == 28);
+static_assert(offsetof(TForgeFileData, NameTableOffset) == 32);
+static_assert(offsetof(TForgeFileData, Unknown2) == 40);
 
 // Versions 25 and 26.
 struct TForgeIndexTableV25 {
@@ -72,6 +103,9 @@ struct TForgeIndexTableV25 {
     le<int32_t> RAWDataSize;  // entry data size, set by a rebuild; the reader takes the raw record's
 };
 static_assert(sizeof(TForgeIndexTableV25) == 16);
+static_assert(offsetof(TForgeIndexTableV25, RAWTableOffset) == 0);
+static_assert(offsetof(TForgeIndexTableV25, FileDataID) == 8);
+static_assert(offsetof(TForgeIndexTableV25, RAWDataSize) == 12);
 
 // Versions 27, 28 and 29.
 struct TForgeIndexTableV27 {
@@ -80,6 +114,9 @@ struct TForgeIndexTableV27 {
     le<int32_t> RAWDataSize;  // entry data size
 };
 static_assert(sizeof(TForgeIndexTableV27) == 20);
+static_assert(offsetof(TForgeIndexTableV27, RAWTableOffset) == 0);
+static_assert(offsetof(TForgeIndexTableV27, FileDataID) == 8);
+static_assert(offsetof(TForgeIndexTableV27, RAWDataSize) == 16);
 
 // The name record; only its trailing unknown bytes differ between the versions.
 template <std::size_t TrailingBytes>
@@ -100,6 +137,17 @@ using TForgeNameTableV29 = TForgeNameTable<148>;  // version 29
 static_assert(sizeof(TForgeNameTableV25) == 188);
 static_assert(sizeof(TForgeNameTableV27) == 192);
 static_assert(sizeof(TForgeNameTableV29) == 320);
+static_assert(offsetof(TForgeNameTableV25, RAWSize) == 0);
+static_assert(offsetof(TForgeNameTableV25, FileID) == 4);
+static_assert(offsetof(TForgeNameTableV25, Unknown1) == 12);
+static_assert(offsetof(TForgeNameTableV25, NextFileCount) == 28);
+static_assert(offsetof(TForgeNameTableV25, PrevFileCount) == 32);
+static_assert(offsetof(TForgeNameTableV25, Unknown2) == 36);
+static_assert(offsetof(TForgeNameTableV25, TimeStamp) == 40);
+static_assert(offsetof(TForgeNameTableV25, Name) == 44);
+static_assert(offsetof(TForgeNameTableV25, Unknown) == 172);
+static_assert(offsetof(TForgeNameTableV27, Unknown) == 172);
+static_assert(offsetof(TForgeNameTableV29, Unknown) == 172);
 
 // Versions 25 and 26: stands in front of each entry's data.
 struct TForgeRAWDataTable {
@@ -114,21 +162,14 @@ struct TForgeRAWDataTable {
     bytes<5> Unknown3;
 };
 static_assert(sizeof(TForgeRAWDataTable) == 440);
-
-template <typename Record>
-concept ForgeRecord = std::is_trivially_copyable_v<Record> && alignof(Record) == 1;
-
-// A plain read of the record's size: bytes the stream cannot deliver stay zero.
-template <ForgeRecord Record>
-Record ReadRecord(TStream& stream) {
-    Record record{};
-    stream.Read(&record, sizeof record);
-    return record;
-}
-
-template <ForgeRecord Record>
-void WriteRecord(TStream& stream, const Record& record) {
-    stream.WriteBuffer(&record, sizeof record);
-}
+static_assert(offsetof(TForgeRAWDataTable, FILEDATA) == 0);
+static_assert(offsetof(TForgeRAWDataTable, FileName) == 8);
+static_assert(offsetof(TForgeRAWDataTable, Unknown1) == 136);
+static_assert(offsetof(TForgeRAWDataTable, FileID) == 391);
+static_assert(offsetof(TForgeRAWDataTable, RAWSize) == 395);
+static_assert(offsetof(TForgeRAWDataTable, FileDataID) == 399);
+static_assert(offsetof(TForgeRAWDataTable, Unknown2) == 407);
+static_assert(offsetof(TForgeRAWDataTable, TimeStamp) == 431);
+static_assert(offsetof(TForgeRAWDataTable, Unknown3) == 435);
 
 }  // namespace kestrin::anvil

@@ -12,6 +12,7 @@ struct Tv25Layout {
     using TForgeIndexTable = TForgeIndexTableV25;
     using TForgeNameTable = TForgeNameTableV25;
     static constexpr bool HasRAWDataTable = true;
+    static constexpr bool HasAC1Kind = true;
     static constexpr EntryPadding Padding = EntryPadding::ToPositionBlock;
     static constexpr GhostTableRule Ghost = GhostTableRule::WhenAC1AndChained;
     static constexpr bool AnnouncesGhostTables = false;

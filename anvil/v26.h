@@ -12,6 +12,7 @@ struct Tv26Layout {
     using TForgeIndexTable = TForgeIndexTableV25;
     using TForgeNameTable = TForgeNameTableV25;
     static constexpr bool HasRAWDataTable = true;
+    static constexpr bool HasAC1Kind = false;
     static constexpr EntryPadding Padding = EntryPadding::ToRecordSizeBlock;
     static constexpr GhostTableRule Ghost = GhostTableRule::Never;
     static constexpr bool AnnouncesGhostTables = false;

@@ -12,6 +12,7 @@ struct Tv27Layout {
     using TForgeIndexTable = TForgeIndexTableV27;
     using TForgeNameTable = TForgeNameTableV27;
     static constexpr bool HasRAWDataTable = false;
+    static constexpr bool HasAC1Kind = false;
     static constexpr EntryPadding Padding = EntryPadding::None;
     static constexpr GhostTableRule Ghost = GhostTableRule::Never;
     static constexpr bool AnnouncesGhostTables = false;

@@ -60,16 +60,12 @@ bool OpenForge(const std::string& FileName) {
         return false;
     }
     ForgeVersion = ReadForgeVersion(FileName);
-    switch (ForgeVersion) {
-        case anvil::Tv25Layout::Version: return CreateForge<anvil::Tv25Forge>(FileName);
-        case anvil::Tv26Layout::Version: return CreateForge<anvil::Tv26Forge>(FileName);
-        case anvil::Tv27Layout::Version: return CreateForge<anvil::Tv27Forge>(FileName);
-        case anvil::Tv28Layout::Version: return CreateForge<anvil::Tv28Forge>(FileName);
-        case anvil::Tv29Layout::Version: return CreateForge<anvil::Tv29Forge>(FileName);
-        default:
-            WriteLine(texts::VersionStart + std::to_string(ForgeVersion) + texts::VersionEnd);
-            return false;
-    }
+    bool created = false;
+    const bool supported = anvil::ForgeVersions::Select(ForgeVersion, [&](auto forgeClass) {
+        created = CreateForge<typename decltype(forgeClass)::type>(FileName);
+    });
+    if (!supported) WriteLine(texts::VersionStart + std::to_string(ForgeVersion) + texts::VersionEnd);
+    return created;
 }
 
 void ExportForge(const std::string& Folder, bool ShowLog) {

@@ -4,18 +4,13 @@
 #include <string>
 #include <variant>
 
-#include "anvil/v25.h"
-#include "anvil/v26.h"
-#include "anvil/v27.h"
-#include "anvil/v28.h"
-#include "anvil/v29.h"
+#include "anvil/versions.h"
 
 // The one place that maps an archive version to its archive class.
 namespace kestrin::front {
 
 // The current archive object, of the class of its version; empty outside a run.
-using ForgeObject = std::variant<std::monostate, anvil::Tv25Forge, anvil::Tv26Forge, anvil::Tv27Forge,
-                                 anvil::Tv28Forge, anvil::Tv29Forge>;
+using ForgeObject = anvil::ForgeVersions::Apply<std::variant, std::monostate>;
 
 extern ForgeObject Forge;
 extern int32_t ForgeVersion;  // read by the last OpenForge

@@ -15,8 +15,8 @@ namespace kestrin::fuzz {
 
 using test::Bytes;
 
-// The export writes one file per entry and the rebuild probes one file per entry: a crafted
-// count of millions would spend every run on the file system without reaching new code, so
+// The export writes one file per entry and the rebuild probes one file per entry: an input of
+// many small entries would spend every run on the file system without reaching new code, so
 // those harnesses stop after reading archives with more entries than this.
 inline constexpr std::size_t MaxEntriesWritten = 256;
 

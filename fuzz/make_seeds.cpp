@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz harnesses into <folder>/archives (read and export) and
-// <folder>/rebuild: an archive of every layout, built in code, and for the rebuild the same
-// archives with exported files in front.
+// <folder>/rebuild: an archive of every layout, built in code, the same archives declaring far
+// more entries than they hold, and for the rebuild all of them with exported files in front.
 
 #include <filesystem>
 #include <iostream>
@@ -31,6 +31,23 @@ const ForgeFixture Layouts[] = {
     Fixture(27, false, false), Fixture(28, false, true), Fixture(29, false, false), Fixture(29, false, true),
 };
 
+// Entry counts that a few bytes of a crafted archive can declare.
+constexpr int32_t CraftedCounts[] = {1000000, 0x7FFFFFFF};
+
+// Every layout as built, then each with every crafted count.
+std::vector<Bytes> Archives() {
+    std::vector<Bytes> archives;
+    for (const auto& fixture : Layouts) archives.push_back(BuildForge(fixture));
+    for (const auto& fixture : Layouts) {
+        for (const int32_t count : CraftedCounts) {
+            Bytes archive = BuildForge(fixture);
+            PutInt32(archive, LayoutOf(fixture).fileDataOffset, count);
+            archives.push_back(std::move(archive));
+        }
+    }
+    return archives;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,8 +59,7 @@ int main(int argc, char** argv) {
     fs::create_directories(folder / "archives");
     fs::create_directories(folder / "rebuild");
     int number = 0;
-    for (const auto& fixture : Layouts) {
-        const Bytes archive = BuildForge(fixture);
+    for (const auto& archive : Archives()) {
         const std::string name = "seed-" + std::to_string(number++);
         WriteFileBytes(folder / "archives" / name, archive);
         const std::vector<kestrin::fuzz::ExportedFile> files = {{0, false, CountingBytes(500, 7)}, {2, false, Bytes{9}}};

@@ -31,24 +31,25 @@ bool DecodeLead(unsigned char byte, Lead& lead) {
     return true;
 }
 
-// Decodes the sequence at `text[index]`, advancing `index` past it, or past its longest valid
-// beginning when it is ill-formed (then the result is U+FFFD).
-char32_t DecodeUtf8(std::string_view text, std::size_t& index) {
+// Decodes the sequence at `text[index]` into `value`, advancing `index` past it. False when it
+// is ill-formed; `index` then stands past its longest valid beginning.
+bool DecodeUtf8(std::string_view text, std::size_t& index, char32_t& value) {
     const auto first = static_cast<unsigned char>(text[index++]);
-    if (first < 0x80) return first;
+    value = first;
+    if (first < 0x80) return true;
     Lead lead{};
-    if (!DecodeLead(first, lead)) return Replacement;
-    char32_t value = lead.bits;
+    if (!DecodeLead(first, lead)) return false;
+    value = lead.bits;
     for (int i = 0; i < lead.continuations; ++i) {
         const unsigned char low = i == 0 ? lead.low : 0x80;
         const unsigned char high = i == 0 ? lead.high : 0xBF;
-        if (index == text.size()) return Replacement;
+        if (index == text.size()) return false;
         const auto byte = static_cast<unsigned char>(text[index]);
-        if (byte < low || byte > high) return Replacement;
+        if (byte < low || byte > high) return false;
         value = (value << 6) | (byte & 0x3Fu);
         ++index;
     }
-    return value;
+    return true;
 }
 
 void AppendUtf16(std::u16string& out, char32_t value) {
@@ -92,10 +93,20 @@ void AppendUtf8(std::string& out, char32_t value) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view text) {
+    char32_t value = 0;
+    for (std::size_t index = 0; index < text.size();)
+        if (!DecodeUtf8(text, index, value)) return false;
+    return true;
+}
+
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    for (std::size_t index = 0; index < text.size();) AppendUtf16(out, DecodeUtf8(text, index));
+    for (std::size_t index = 0; index < text.size();) {
+        char32_t value = 0;
+        AppendUtf16(out, DecodeUtf8(text, index, value) ? value : Replacement);
+    }
     return out;
 }
 

@@ -15,4 +15,7 @@ namespace kestrin::platform {
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// Whether `text` is well-formed UTF-8 throughout: none of the ill-formed pieces above.
+bool IsValidUtf8(std::string_view text);
+
 }  // namespace kestrin::platform

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
+#include "anvil/archive_support.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "tests/anvil/any_forge.h"
@@ -120,16 +122,99 @@ TEST(Reader, NoEntriesReadsNoTables) {
     }
 }
 
-TEST(Reader, TruncatedArchiveReadsMissingBytesAsZeros) {
-    auto bytes = BuildForge(ThreeEntries(27));
-    const auto layout = LayoutOf(ThreeEntries(27));
-    bytes.resize(static_cast<std::size_t>(layout.nameTableOffset + 10));  // inside name record 0
-    ArchiveOnDisk archive(bytes);
-    auto forge = anvil::Tv27Forge::Create(archive.path);
-    ASSERT_TRUE(forge);
-    EXPECT_EQ(forge->Files[0].Name, "0-");
-    EXPECT_EQ(forge->Files[2].Name, "2-");
-    EXPECT_EQ(forge->Files[1].Size, 5000) << "the index table was whole";
+// The tables lie at the front; an archive cut short behind them still opens, its entries
+// reaching into the missing part fail only when they are copied.
+TEST(Reader, ArchiveCutShortBehindItsTablesOpens) {
+    for (int32_t version : AllVersions) {
+        auto bytes = BuildForge(ThreeEntries(version));
+        const auto layout = LayoutOf(ThreeEntries(version));
+        bytes.resize(static_cast<std::size_t>(layout.firstEntryOffset));
+        ArchiveOnDisk archive(bytes);
+        auto forge = CreateForge(version, archive.path);
+        ASSERT_TRUE(forge) << version;
+        std::visit(
+            [&](auto& f) {
+                ASSERT_EQ(f.Files.size(), 3u) << version;
+                EXPECT_EQ(f.Files[1].Name, "1-sounds_boom_1.wav") << version;
+                // The raw data records lie behind the end and read as zeros.
+                EXPECT_EQ(f.Files[1].Size, version <= 26 ? 0 : 5000) << version;
+            },
+            *forge);
+    }
+}
+
+TEST(Reader, TablesRunningPastTheEndAreRefused) {
+    const std::string pastEnd = "The archive's tables run past its end.";
+    for (int32_t version : AllVersions) {
+        const auto layout = LayoutOf(ThreeEntries(version));
+        struct Case {
+            const char* what;
+            std::function<void(Bytes&)> craft;
+        };
+        const Case cases[] = {
+            {"cut inside the last name record",
+             [&](Bytes& b) { b.resize(static_cast<std::size_t>(layout.firstEntryOffset - 1)); }},
+            {"cut inside the first name record",
+             [&](Bytes& b) { b.resize(static_cast<std::size_t>(layout.nameTableOffset + 10)); }},
+            {"index table at the end", [&](Bytes& b) { PutInt64(b, layout.fileDataOffset + 8, int64_t(b.size()) - 1); }},
+            {"name table past the end", [&](Bytes& b) { PutInt64(b, layout.fileDataOffset + 32, int64_t(b.size()) + 1); }},
+            {"negative index table offset", [&](Bytes& b) { PutInt64(b, layout.fileDataOffset + 8, -16); }},
+            {"negative name table offset",
+             [&](Bytes& b) { PutInt64(b, layout.fileDataOffset + 32, std::numeric_limits<int64_t>::min()); }},
+            {"name table offset at the largest value",
+             [&](Bytes& b) { PutInt64(b, layout.fileDataOffset + 32, std::numeric_limits<int64_t>::max()); }},
+            {"count of a million", [&](Bytes& b) { PutInt32(b, layout.fileDataOffset, 1000000); }},
+            {"largest count", [&](Bytes& b) { PutInt32(b, layout.fileDataOffset, 0x7FFFFFFF); }},
+        };
+        for (const auto& c : cases) {
+            auto bytes = BuildForge(ThreeEntries(version));
+            c.craft(bytes);
+            ArchiveOnDisk archive(bytes);
+            EXPECT_EQ(CreateError(version, archive.path), pastEnd) << version << " " << c.what;
+        }
+    }
+}
+
+// Both tables of `count` records against a file of `fileSize` bytes, for the counts at the edges
+// of the 32-bit range and offsets at the edges of the 64-bit range.
+TEST(TableWithin, HoldsExactlyForTheRecordsInsideTheFile) {
+    constexpr int64_t max64 = std::numeric_limits<int64_t>::max();
+    constexpr int64_t min64 = std::numeric_limits<int64_t>::min();
+    constexpr int64_t max32 = std::numeric_limits<int32_t>::max();
+    constexpr int64_t min32 = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int64_t offset;
+        int64_t count;
+        int64_t recordSize;
+        int64_t fileSize;
+        bool expected;
+    };
+    const Case cases[] = {
+        {100, 0, 20, 0, true},  // no records: any offset
+        {-5, 0, 320, 10, true},
+        {max64, 0, 320, 10, true},
+        {100, 3, 20, 160, true},  // ends exactly at the end
+        {100, 4, 20, 160, false},
+        {100, 3, 20, 159, false},
+        {160, 1, 20, 160, false},
+        {0, 1, 440, 440, true},
+        {0, max32, 320, 687194767040, true},  // 2^31 - 1 records of 320 bytes, exactly
+        {0, max32, 320, 687194767039, false},
+        {1, max32, 320, 687194767040, false},
+        {0, max32, 16, 1 << 20, false},
+        {0, 1000000, 192, 324, false},
+        {0, -1, 20, 1000, false},
+        {0, min32, 20, max64, false},
+        {-1, 1, 20, 1000, false},
+        {min64, 1, 20, max64, false},
+        {max64, 1, 20, max64, false},
+        {max64 - 20, 1, 20, max64, true},
+        {max64 - 19, 1, 20, max64, false},
+        {0, max32, 320, max64, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(anvil::TableWithin(c.offset, c.count, c.recordSize, c.fileSize), c.expected)
+            << c.offset << " + " << c.count << " x " << c.recordSize << " in " << c.fileSize;
 }
 
 TEST(Reader, ConstructionFailures) {
@@ -141,7 +226,8 @@ TEST(Reader, ConstructionFailures) {
     };
     const Case cases[] = {
         {"negative count", [&](Bytes& b) { PutInt32(b, layout.fileDataOffset, -1); }, "Range check error"},
-        {"count beyond memory", [&](Bytes& b) { PutInt32(b, layout.fileDataOffset, 0x7FFFFFFF); }, "Out of memory"},
+        {"smallest count", [&](Bytes& b) { PutInt32(b, layout.fileDataOffset, std::numeric_limits<int32_t>::min()); },
+         "Range check error"},
         {"name not UTF-8", [&](Bytes& b) { b[static_cast<std::size_t>(layout.nameTableOffset + 44)] = 0xFF; },
          "An entry name in the archive is not valid UTF-8."},
     };

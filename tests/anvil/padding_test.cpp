@@ -14,16 +14,16 @@ TEST(PositionPadding, FillsToTheEntrysBlockAndNeverEndsAtZero) {
         int64_t expected;
     };
     const Case cases[] = {
-        {1000, 0, 3, false, 32768 - 1000},  // first entry of an ordinary archive: 32768
-        {32768, 0, 3, false, 32768},        // already on a boundary: a whole block
-        {40000, 1, 3, false, 2048 - 40000 % 2048},
+        {1000, 0, 3, false, 31768},  // first entry of an ordinary archive: 32768
+        {32768, 0, 3, false, 32768},  // already on a boundary: a whole block
+        {40000, 1, 3, false, 960},
         {40960, 2, 3, false, 2048},
-        {40000, 2, 3, true, 32768 - 40000 % 32768},  // last entry of an AC1 archive: 32768
-        {40000, 0, 3, true, 2048 - 40000 % 2048},
-        {5000, 0, 1, true, 32768 - 5000},  // a single entry is first and last
-        {5000, 0, 1, false, 32768 - 5000},
-        {(int64_t{1} << 31) + 100, 1, 3, false, 2048 - 100},  // beyond 2 GiB the 64-bit rule holds
-        {(int64_t{5} << 32), 1, 3, false, 2048},
+        {40000, 2, 3, true, 25536},  // last entry of an AC1 archive: 32768
+        {40000, 0, 3, true, 960},
+        {5000, 0, 1, true, 27768},  // a single entry is first and last
+        {5000, 0, 1, false, 27768},
+        {2147483748, 1, 3, false, 1948},  // beyond 2 GiB the 64-bit rule holds
+        {21474836480, 1, 3, false, 2048},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PositionPadding(c.position, c.index, c.count, c.isAC1), c.expected)
@@ -36,7 +36,7 @@ TEST(RecordSizePadding, FillsRecordAndDataToWhole2048ByteBlocks) {
         int64_t expected;
     };
     const Case cases[] = {
-        {0, 1608}, {1, 1607}, {1608, 0}, {1608 + 2048, 0}, {1608 + 5 * 2048, 0}, {1609, 2047}, {10000, 2048 - 10440 % 2048},
+        {0, 1608}, {1, 1607}, {1608, 0}, {3656, 0}, {11848, 0}, {1609, 2047}, {10000, 1848},
     };
     for (const auto& c : cases) EXPECT_EQ(RecordSizePadding(c.dataSize), c.expected) << c.dataSize;
 }

@@ -1,8 +1,6 @@
-#include "anvil/records.h"
+#include "anvil/record_io.h"
 
 #include <gtest/gtest.h>
-
-#include <cstddef>
 
 #include "tests/support/memory_stream.h"
 
@@ -11,60 +9,6 @@ namespace {
 
 using test::Bytes;
 using test::CountingBytes;
-
-struct FieldCase {
-    const char* field;
-    std::size_t offset;
-    std::size_t expected;
-};
-
-#define FIELD(Record, Field, Expected) FieldCase{#Record "." #Field, offsetof(Record, Field), Expected}
-
-TEST(Records, FieldsStandAtTheirOffsets) {
-    const FieldCase cases[] = {
-        FIELD(TForgeMainHeader, BNull, 8),
-        FIELD(TForgeMainHeader, PkgVersion, 9),
-        FIELD(TForgeMainHeader, HeaderOffset, 13),
-        FIELD(TForgeHeaderV25, VerControl1, 4),
-        FIELD(TForgeHeaderV25, MaxCount, 24),
-        FIELD(TForgeHeaderV25, VerControl2, 28),
-        FIELD(TForgeHeaderV25, FileDataOffset, 32),
-        FIELD(TForgeHeaderV26, Unknown2, 16),
-        FIELD(TForgeHeaderV26, Unknown3, 28),
-        FIELD(TForgeHeaderV26, FileDataOffset, 32),
-        FIELD(TForgeHeaderV27, VerControl1, 4),
-        FIELD(TForgeHeaderV27, MaxCount, 28),
-        FIELD(TForgeHeaderV27, VerControl2, 32),
-        FIELD(TForgeHeaderV27, FileDataOffset, 36),
-        FIELD(TForgeFileData, IndexTableOffset, 8),
-        FIELD(TForgeFileData, NextFileData, 16),
-        FIELD(TForgeFileData, IndexStart, 24),
-        FIELD(TForgeFileData, NameTableOffset, 32),
-        FIELD(TForgeFileData, Unknown2, 40),
-        FIELD(TForgeIndexTableV25, FileDataID, 8),
-        FIELD(TForgeIndexTableV25, RAWDataSize, 12),
-        FIELD(TForgeIndexTableV27, FileDataID, 8),
-        FIELD(TForgeIndexTableV27, RAWDataSize, 16),
-        FIELD(TForgeNameTableV25, FileID, 4),
-        FIELD(TForgeNameTableV25, NextFileCount, 28),
-        FIELD(TForgeNameTableV25, TimeStamp, 40),
-        FIELD(TForgeNameTableV25, Name, 44),
-        FIELD(TForgeNameTableV25, Unknown, 172),
-        FIELD(TForgeNameTableV27, Unknown, 172),
-        FIELD(TForgeNameTableV29, Unknown, 172),
-        FIELD(TForgeRAWDataTable, FileName, 8),
-        FIELD(TForgeRAWDataTable, Unknown1, 136),
-        FIELD(TForgeRAWDataTable, FileID, 391),
-        FIELD(TForgeRAWDataTable, RAWSize, 395),
-        FIELD(TForgeRAWDataTable, FileDataID, 399),
-        FIELD(TForgeRAWDataTable, Unknown2, 407),
-        FIELD(TForgeRAWDataTable, TimeStamp, 431),
-        FIELD(TForgeRAWDataTable, Unknown3, 435),
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.offset, c.expected) << c.field;
-}
-
-#undef FIELD
 
 TEST(Records, FieldsAreLittleEndian) {
     TForgeRAWDataTable raw{};

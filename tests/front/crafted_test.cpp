@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "tests/support/forge_builder.h"
 #include "tests/support/process.h"
@@ -18,7 +20,7 @@ using Lines = std::vector<std::string>;
 
 const Lines Banner = {"Kestrin Tool [PC]", "Kestrin Team", "https://kestrin.example", ""};
 const std::string RangeError = "ERROR: Range check error";
-const std::string OutOfMemory = "ERROR: Out of memory";
+const std::string PastEnd = "ERROR: The archive's tables run past its end.";
 const std::string ReadError = "ERROR: Stream read error";
 const std::string NotUtf8 = "ERROR: An entry name in the archive is not valid UTF-8.";
 const std::string TablesOutside =
@@ -100,9 +102,9 @@ std::vector<Case> Cases() {
     std::vector<Case> cases = {
         {"negative IndexCount", Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.IndexCount(), -1); }),
          {RangeError}, {RangeError}},
-        {"IndexCount whose tables exceed the memory budget",
-         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.IndexCount(), 0x7FFFFFFF); }), {OutOfMemory},
-         {OutOfMemory}},
+        {"IndexCount far past what the file holds",
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.IndexCount(), 0x7FFFFFFF); }), {PastEnd},
+         {PastEnd}},
         {"entry offset past the end",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(1), 1000000000); }),
          ExportStopsAt({"0-a", "1-b"}, ReadError), Importing({"0-a", "1-b"}, {ReadError})},
@@ -122,17 +124,16 @@ std::vector<Case> Cases() {
         {"index table overlapping the name table",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.IndexTableOffset(), f.layout.nameTableOffset); }),
          ExportStopsAt({"0-a"}, ReadError), {ReadError}},
-        // The name records read from behind the end: empty names.
-        {"name table overlapping the entry data",
+        {"name table overlapping the entry data and running past the end",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.NameTableOffset(), f.layout.firstEntryOffset); }),
-         ExportsAll({"0-", "1-", "2-"}), {TablesOutside, "Done.", ""}},
+         {PastEnd}, {PastEnd}},
         // The header reads as zeros, so the file-data block is read from byte 0, where the count
         // is the signature's first four bytes.
         {"negative HeaderOffset", Crafted(v27, [](Bytes& b, const Fields&) { PutInt32(b, HeaderOffsetField, -1); }),
-         {OutOfMemory}, {OutOfMemory}},
+         {PastEnd}, {PastEnd}},
         {"HeaderOffset past the end",
-         Crafted(v27, [](Bytes& b, const Fields&) { PutInt32(b, HeaderOffsetField, 0x7FFFFFF0); }), {OutOfMemory},
-         {OutOfMemory}},
+         Crafted(v27, [](Bytes& b, const Fields&) { PutInt32(b, HeaderOffsetField, 0x7FFFFFF0); }), {PastEnd},
+         {PastEnd}},
         {"NextFileData past the end",
          Crafted(v28, [](Bytes& b, const Fields& f) { PutInt64(b, f.NextFileData(), 1000000000); }),
          ExportsAll(Names), ghost},
@@ -168,7 +169,7 @@ std::vector<Case> Cases() {
     // signature, as above.
     const Bytes whole = BuildForge(v27);
     for (std::size_t size = 0; size <= 16; ++size) {
-        const std::string error = size < 13 ? ReadError : OutOfMemory;
+        const std::string error = size < 13 ? ReadError : PastEnd;
         cases.push_back({"first " + std::to_string(size) + " bytes", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)),
                          {error}, {error}});
     }
@@ -201,7 +202,7 @@ bool Completes(const Lines& lines) {
     return !failed && lines.size() >= 2 && lines[lines.size() - 2] == "Done.";
 }
 
-TEST(CraftedArchive, ExportEndsAsTheRulesSay) {
+TEST(CraftedArchive, ExportWritesTheEntriesOrStopsWithOneError) {
     for (const auto& c : Cases()) {
         Session session;
         WriteFileBytes(session.folder.path() / "a.forge", c.archive);
@@ -212,7 +213,7 @@ TEST(CraftedArchive, ExportEndsAsTheRulesSay) {
     }
 }
 
-TEST(CraftedArchive, ImportEndsAsTheRulesSayAndNeverLeavesAPartialArchive) {
+TEST(CraftedArchive, ImportRebuildsOrStopsWithOneErrorAndNeverLeavesAPartialArchive) {
     for (const auto& c : Cases()) {
         Session session;
         const auto folder = session.folder.path();
@@ -225,6 +226,74 @@ TEST(CraftedArchive, ImportEndsAsTheRulesSayAndNeverLeavesAPartialArchive) {
         EXPECT_FALSE(fs::exists(folder / "a.forge.NEW.partial")) << c.what;
         if (c.rebuildIsSource) {
             EXPECT_EQ(ReadFileBytes(folder / "a.forge.NEW"), c.archive) << c.what;
+        }
+    }
+}
+
+// The three entries a, b and c of `version` without entry data, the archive cut right behind its
+// name table and declaring `count` entries: three fill the tables to the end, one more runs past.
+Bytes TablesOnly(int32_t version, int32_t count) {
+    ForgeFixture fixture = Fixture(version);
+    for (auto& entry : fixture.entries) entry.data.clear();
+    const auto layout = LayoutOf(fixture);
+    Bytes bytes = BuildForge(fixture);
+    bytes.resize(static_cast<std::size_t>(layout.firstEntryOffset));
+    PutInt32(bytes, layout.fileDataOffset, count);
+    return bytes;
+}
+
+Lines FolderContents(const fs::path& folder) {
+    Lines names;
+    for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+constexpr int32_t AllVersions[] = {25, 26, 27, 28, 29};
+
+// Far below what reading the tables of a declared count once took (hundreds of MiB for a
+// million entries), and above what any run of these small archives needs.
+constexpr int64_t SmallPeakKiB = 64 * 1024;
+
+TEST(CraftedCount, TablesPastTheEndAreRefusedBeforeAnythingIsWritten) {
+    for (const int32_t version : AllVersions) {
+        for (const int32_t count : {4, 1000000, 0x7FFFFFFF}) {
+            const Bytes archive = TablesOnly(version, count);
+            for (const auto& [option, action] : {std::pair{"-e", "Exporting"}, std::pair{"-i", "Importing"}}) {
+                const std::string what = std::string(option) + " v" + std::to_string(version) + " count " + std::to_string(count);
+                Session session;
+                const auto folder = session.folder.path();
+                WriteFileBytes(folder / "a.forge", archive);
+                const auto result = session.Run(option);
+                EXPECT_EQ(result.lines, Transcript(action, {PastEnd})) << what;
+                EXPECT_EQ(FolderContents(folder), Lines{"a.forge"}) << what;
+                EXPECT_EQ(ReadFileBytes(folder / "a.forge"), archive) << what;
+                EXPECT_GT(result.peakMemoryKiB, 0) << what;
+                EXPECT_LT(result.peakMemoryKiB, SmallPeakKiB) << what;
+            }
+        }
+    }
+}
+
+TEST(CraftedCount, TablesEndingAtTheEndOfTheFileAreRead) {
+    for (const int32_t version : AllVersions) {
+        const Bytes archive = TablesOnly(version, 3);
+        const std::string what = "v" + std::to_string(version);
+        {
+            Session session;
+            const auto folder = session.folder.path();
+            WriteFileBytes(folder / "a.forge", archive);
+            const auto result = session.Run("-e");
+            EXPECT_EQ(result.lines, Transcript("Exporting", ExportsAll(Names))) << what;
+            EXPECT_EQ(FolderContents(folder / "out"), (Lines{"0-a.data", "1-b.data", "2-c.data"})) << what;
+        }
+        {
+            Session session;
+            const auto folder = session.folder.path();
+            WriteFileBytes(folder / "a.forge", archive);
+            const auto result = session.Run("-i");
+            EXPECT_EQ(result.lines, Transcript("Importing", Importing(Names, Finished))) << what;
+            EXPECT_EQ(FolderContents(folder), (Lines{"a.forge", "a.forge.NEW", "out"})) << what;
         }
     }
 }

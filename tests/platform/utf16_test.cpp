@@ -64,6 +64,20 @@ TEST(Utf16, IllFormedUtf8BecomesOneReplacementPerPiece) {
     for (const auto& c : cases) EXPECT_EQ(Units(Utf8ToUtf16(c.utf8)), Units(c.utf16)) << c.name;
 }
 
+// The same pieces make a text invalid; a U+FFFD written in the text itself is a character.
+TEST(IsValidUtf8, HoldsForWellFormedTextOnly) {
+    const std::string wellFormed[] = {
+        "", std::string("a\0b", 3), "\xC2\x80\xDF\xBF", "\xE0\xA0\x80\xEF\xBF\xBF", "\xED\x9F\xBF\xEE\x80\x80",
+        "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", "a\xEF\xBF\xBDz",
+    };
+    const std::string illFormed[] = {
+        "a\x80z", "\xC0\x80", "\xC1\xBF", "\xF5\x80\x80\x80", "\xFF", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF",
+        "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE6\x97z", "ab\xF0\x9F\x98",
+    };
+    for (const auto& text : wellFormed) EXPECT_TRUE(IsValidUtf8(text)) << Units(Utf8ToUtf16(text));
+    for (const auto& text : illFormed) EXPECT_FALSE(IsValidUtf8(text)) << Units(Utf8ToUtf16(text));
+}
+
 // Windows file names may hold surrogates without their partner; they read as U+FFFD.
 TEST(Utf16, UnpairedSurrogatesBecomeTheReplacementCharacter) {
     const PairCase cases[] = {

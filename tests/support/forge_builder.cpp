@@ -1,6 +1,10 @@
 #include "tests/support/forge_builder.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "anvil/versions.h"
 
 namespace kestrin::test {
 
@@ -10,10 +14,32 @@ constexpr int64_t MainHeaderSize = 17;
 constexpr int64_t FileDataSize = 48;
 constexpr int64_t RawRecordSize = 440;
 
-bool HasRawRecords(int32_t version) { return version == 25 || version == 26; }
-int64_t HeaderSize(int32_t version) { return version <= 26 ? 40 : 44; }
-int64_t IndexRecordSize(int32_t version) { return version <= 26 ? 16 : 20; }
-int64_t NameRecordSize(int32_t version) { return version <= 26 ? 188 : version <= 28 ? 192 : 320; }
+// What the layout of an archive version decides about building it.
+struct VersionFacts {
+    int64_t headerSize;
+    int64_t indexRecordSize;
+    int64_t nameRecordSize;
+    bool rawRecords;
+    bool ac1Kind;
+    anvil::EntryPadding padding;
+};
+
+VersionFacts FactsOf(int32_t version) {
+    VersionFacts facts{};
+    const bool known = anvil::ForgeVersions::Select(version, [&](auto forgeClass) {
+        using Forge = typename decltype(forgeClass)::type;
+        using Layout = typename Forge::TLayout;
+        facts = {sizeof(typename Forge::TForgeHeader), sizeof(typename Forge::TForgeIndexTable),
+                 sizeof(typename Forge::TForgeNameTable), Layout::HasRAWDataTable, Layout::HasAC1Kind, Layout::Padding};
+    });
+    if (!known) throw std::invalid_argument("no archive class for version " + std::to_string(version));
+    return facts;
+}
+
+int64_t HeaderSize(int32_t version) { return FactsOf(version).headerSize; }
+int64_t IndexRecordSize(int32_t version) { return FactsOf(version).indexRecordSize; }
+int64_t NameRecordSize(int32_t version) { return FactsOf(version).nameRecordSize; }
+bool HasRawRecords(int32_t version) { return FactsOf(version).rawRecords; }
 
 // Appends a record of `size` bytes filled with `fill`, and returns its offset.
 int64_t AppendRecord(Bytes& archive, int64_t size, uint8_t fill) {
@@ -30,7 +56,7 @@ void PutBytes(Bytes& archive, int64_t offset, const Bytes& bytes, std::size_t li
 void PutHeader(Bytes& archive, const ForgeFixture& fixture, int64_t at, int64_t fileDataOffset) {
     const auto count = static_cast<int32_t>(fixture.entries.size());
     PutInt32(archive, at, count);
-    if (fixture.version == 25) {
+    if (FactsOf(fixture.version).ac1Kind) {
         PutInt32(archive, at + 4, fixture.ac1 ? 1 : 0);
         PutInt32(archive, at + 28, fixture.ac1 ? 2 : 0);
     }
@@ -48,7 +74,7 @@ void PutFileData(Bytes& archive, int64_t at, int32_t count, int64_t indexTable, 
 
 void PutIndexRecord(Bytes& archive, int32_t version, int64_t at, int64_t rawTableOffset, int32_t id, int32_t size) {
     PutInt64(archive, at, rawTableOffset);
-    if (version <= 26) {
+    if (IndexRecordSize(version) == 16) {  // a 32-bit FileDataID
         PutInt32(archive, at + 8, id);
         PutInt32(archive, at + 12, size);
     } else {
@@ -77,14 +103,19 @@ void PutRawRecord(Bytes& archive, int64_t at, int32_t index, const FixtureEntry&
 
 // Zero bytes a rebuild puts behind entry `index`, whose data ends at `end`.
 int64_t PaddingAfter(const ForgeFixture& fixture, std::size_t index, int64_t end, int64_t dataSize) {
-    if (fixture.version == 26) {
-        const int64_t used = dataSize + RawRecordSize;
-        return (used + 2047) / 2048 * 2048 - used;
+    switch (FactsOf(fixture.version).padding) {
+        case anvil::EntryPadding::None: return 0;
+        case anvil::EntryPadding::ToRecordSizeBlock: {
+            const int64_t used = dataSize + RawRecordSize;
+            return (used + 2047) / 2048 * 2048 - used;
+        }
+        case anvil::EntryPadding::ToPositionBlock: {
+            const bool large = fixture.ac1 ? index + 1 == fixture.entries.size() : index == 0;
+            const int64_t block = large ? 32768 : 2048;
+            return block - end % block;
+        }
     }
-    if (fixture.version != 25) return 0;
-    const bool large = fixture.ac1 ? index + 1 == fixture.entries.size() : index == 0;
-    const int64_t block = large ? 32768 : 2048;
-    return block - end % block;
+    return 0;
 }
 
 }  // namespace

@@ -73,8 +73,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         output.append(buffer, static_cast<std::size_t>(got));
     ::close(fromChild[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
-    return ProcessResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, SplitLines(output)};
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    return ProcessResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, SplitLines(output), usage.ru_maxrss};
 }
 
 }  // namespace kestrin::test

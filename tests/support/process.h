@@ -11,6 +11,7 @@ namespace kestrin::test {
 struct ProcessResult {
     int status = -1;  // exit status, -1 when the process did not exit normally
     std::vector<std::string> lines;  // standard output, line by line
+    int64_t peakMemoryKiB = 0;  // the most memory the process held resident at once, as the OS counts it
 };
 
 // Runs `program` with `arguments` in `workingFolder`, standard input `input`, and collects
