@@ -33,21 +33,24 @@ void Finish() {
 
 }  // namespace
 
-void ExportFiles() {
+bool ExportFiles() {
     Announce(texts::ExportingFrom);
-    if (!OpenForge(Run().ForgeFile)) return;
+    if (!OpenForge(Run().ForgeFile)) return false;
     ForgeRelease release;
     WriteLine("");
-    ExportForge(PrepareFolder(Run().OutputFolder), true);
+    const bool exported = ExportForge(PrepareFolder(Run().OutputFolder), true);
     Finish();
+    return exported;
 }
 
-void ImportFiles() {
+// "Done." follows also when no rebuilt archive could be written; the run has failed all the same.
+bool ImportFiles() {
     Announce(texts::ImportingFrom);
-    if (!OpenForge(Run().ForgeFile)) return;
+    if (!OpenForge(Run().ForgeFile)) return false;
     ForgeRelease release;
-    ImportForge(PrepareFolder(Run().OutputFolder), true);
+    const bool rebuilt = ImportForge(PrepareFolder(Run().OutputFolder), true);
     Finish();
+    return rebuilt;
 }
 
 }  // namespace kestrin::front
