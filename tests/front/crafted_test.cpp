@@ -4,19 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "tests/support/forge_builder.h"
-#include "tests/support/process.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/target.h"
+#include "tests/support/transcript.h"
 
 namespace kestrin::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
 
-const Lines Banner = {"Kestrin Tool [PC]", "Kestrin Team", "https://kestrin.example", ""};
 const std::string RangeError = "ERROR: Range check error";
 const std::string OutOfMemory = "ERROR: Out of memory";
 const std::string ReadError = "ERROR: Stream read error";
@@ -181,13 +181,6 @@ std::vector<Case> Cases() {
     return cases;
 }
 
-struct Session {
-    TempFolder folder;
-    ProcessResult Run(const std::string& option) const {
-        return RunProcess(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, folder.path());
-    }
-};
-
 Lines Transcript(const std::string& action, const Lines& tail) {
     Lines lines = Banner;
     lines.insert(lines.end(), {action + " files from a.forge to out...", ""});
@@ -195,18 +188,21 @@ Lines Transcript(const std::string& action, const Lines& tail) {
     return lines;
 }
 
-bool Completes(const Lines& lines) {
-    const bool failed =
-        std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("ERROR: ", 0) == 0; });
-    return !failed && lines.size() >= 2 && lines[lines.size() - 2] == "Done.";
+bool Fails(const Lines& lines) {
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("ERROR: ", 0) == 0; });
 }
+
+bool Completes(const Lines& lines) { return !Fails(lines) && lines.size() >= 2 && lines[lines.size() - 2] == "Done."; }
+
+// A run that printed an "ERROR: " line, "Done." after it or not, ends with status 1.
+int StatusOf(const Lines& lines) { return Fails(lines) ? 1 : 0; }
 
 TEST(CraftedArchive, ExportEndsAsTheRulesSay) {
     for (const auto& c : Cases()) {
         Session session;
         WriteFileBytes(session.folder.path() / "a.forge", c.archive);
-        const auto result = session.Run("-e");
-        EXPECT_EQ(result.status, 0) << c.what;
+        const auto result = session.Run({"-e", "a.forge", "out"});
+        EXPECT_EQ(result.status, StatusOf(c.exportLines)) << c.what;
         EXPECT_EQ(result.lines, Transcript("Exporting", c.exportLines)) << c.what;
         EXPECT_EQ(ReadFileBytes(session.folder.path() / "a.forge"), c.archive) << c.what;
     }
@@ -217,8 +213,8 @@ TEST(CraftedArchive, ImportEndsAsTheRulesSayAndNeverLeavesAPartialArchive) {
         Session session;
         const auto folder = session.folder.path();
         WriteFileBytes(folder / "a.forge", c.archive);
-        const auto result = session.Run("-i");
-        EXPECT_EQ(result.status, 0) << c.what;
+        const auto result = session.Run({"-i", "a.forge", "out"});
+        EXPECT_EQ(result.status, StatusOf(c.importLines)) << c.what;
         EXPECT_EQ(result.lines, Transcript("Importing", c.importLines)) << c.what;
         EXPECT_EQ(ReadFileBytes(folder / "a.forge"), c.archive) << c.what;
         EXPECT_EQ(fs::exists(folder / "a.forge.NEW"), Completes(c.importLines)) << c.what;
