@@ -16,6 +16,8 @@ void Announce(const char* action) {
     WriteLine(action + platform::ExtractFileName(Run().ForgeFile) + texts::To +
               platform::ExtractFileName(Run().OutputFolder) + texts::Ellipsis);
     WriteLine("");
+    // Opening the archive reads all its tables, which takes a while for a large one.
+    platform::console::Flush();
 }
 
 // Frees the archive object when a run ends, by an error too.
