@@ -14,6 +14,7 @@ bool TForgeArchive<Layout, Derived>::ExportAll(const std::string& Folder, bool S
     for (const auto& file : Files) {
         const std::string fileName = file.Name + messages::DataExtension;
         if (ShowLog) platform::console::WriteLine(messages::Exporting + fileName);
+        platform::console::FlushBeforeCopy(file.Size);
         ExtractToFile(*FS, Folder + fileName, file.Offset, file.Size);
     }
     return true;

@@ -17,7 +17,7 @@ template <typename Layout, typename Derived>
 std::optional<Derived> TForgeArchive<Layout, Derived>::Create(const std::string& FileName) {
     // The loader has checked this already; the file may have gone since.
     if (!platform::FileExists(FileName)) {
-        platform::console::WriteLine(messages::FileNotFoundStart + FileName + messages::FileNotFoundEnd);
+        platform::console::WriteError(messages::FileNotFoundStart + FileName + messages::FileNotFoundEnd);
         return std::nullopt;
     }
     Derived forge;
@@ -34,7 +34,7 @@ bool TForgeArchive<Layout, Derived>::ReadTables() {
     try {
         FS.emplace(FileLink, TFileStream::Mode::OpenRead);
     } catch (const Error& error) {
-        platform::console::WriteLine(messages::ErrorPrefix + std::string(error.what()));
+        platform::console::WriteError(error.what());
         return false;
     }
     MainHeader = ReadRecord<TForgeMainHeader>(*FS);

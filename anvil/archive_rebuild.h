@@ -21,14 +21,14 @@ namespace kestrin::anvil {
 template <typename Layout, typename Derived>
 bool TForgeArchive<Layout, Derived>::ImportAll(const std::string& Folder, bool ShowLog) {
     if (!TablesLieInPrefix()) {
-        platform::console::WriteLine(messages::TablesOutsidePrefix);
+        platform::console::WriteError(messages::TablesOutsidePrefix);
         return false;
     }
     std::optional<TPendingFile> rebuilt;
     try {
         rebuilt.emplace(FileLink + ".NEW");
     } catch (const Error& error) {
-        platform::console::WriteLine(messages::ErrorPrefix + std::string(error.what()));
+        platform::console::WriteError(error.what());
         return false;
     }
     auto& output = rebuilt->Stream();
@@ -76,6 +76,7 @@ void TForgeArchive<Layout, Derived>::WriteEntries(TStream& output, const std::st
     for (std::size_t i = 0; i < Files.size(); ++i) {
         IndexTable[i].RAWTableOffset = entries.Stream().Position();
         entries.Begin(messages::Importing + Files[i].Name);
+        platform::console::FlushBeforeCopy(Files[i].Size);
         const std::string fileName = Folder + Files[i].Name + messages::DataExtension;
         try {
             WriteEntry(entries.Stream(), i, fileName);

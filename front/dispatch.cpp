@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "front/entry.h"
@@ -20,31 +21,33 @@ using platform::console::WriteLine;
 // Compared whole and case-sensitively, in this order.
 constexpr std::array<std::string_view, 3> OptionTable = {"-e", "-i", "-h"};
 
-void RunTrapped(void (*run)()) {
+Outcome RunTrapped(bool (*run)()) {
     try {
-        run();
+        return run() ? Outcome::Done : Outcome::Failed;
     } catch (const std::exception& error) {
-        WriteLine(texts::ErrorPrefix + MessageOf(error));
+        platform::console::WriteError(MessageOf(error));
+        return Outcome::Failed;
     }
+}
+
+Outcome ArgumentError(const std::string& line) {
+    WriteLine(line);
+    PrintUsage();
+    return Outcome::ArgumentError;
 }
 
 }  // namespace
 
-void DispatchOption() {
+Outcome DispatchOption() {
     const auto& values = Run();
-    if (values.Option.empty() || values.ForgeFile.empty() || values.OutputFolder.empty()) {
-        WriteLine(texts::MissingArgument);
-        PrintUsage();
-        return;
-    }
+    if (values.Option.empty() || values.ForgeFile.empty() || values.OutputFolder.empty())
+        return ArgumentError(texts::MissingArgument);
     const auto found = std::find(OptionTable.begin(), OptionTable.end(), values.Option);
     switch (found - OptionTable.begin()) {
-        case 0: RunTrapped(ExportFiles); break;
-        case 1: RunTrapped(ImportFiles); break;
-        case 2: PrintUsage(); break;
-        default:
-            WriteLine(texts::WrongArgumentStart + values.Option + texts::WrongArgumentEnd);
-            PrintUsage();
+        case 0: return RunTrapped(ExportFiles);
+        case 1: return RunTrapped(ImportFiles);
+        case 2: PrintUsage(); return Outcome::Done;
+        default: return ArgumentError(texts::WrongArgumentStart + values.Option + texts::WrongArgumentEnd);
     }
 }
 

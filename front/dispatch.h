@@ -2,9 +2,16 @@
 
 namespace kestrin::front {
 
+// What the action of a dispatch came to; the entry turns it into the exit status.
+enum class Outcome {
+    Done,           // the work asked for was done
+    Failed,         // a run reported an "ERROR: " line
+    ArgumentError,  // the arguments were missing or wrong
+};
+
 // Turns the run values into one action: the export run, the import run, the usage text, or an
 // argument error followed by the usage text. Every error raised during a run ends it here, as
 // one "ERROR: " line.
-void DispatchOption();
+Outcome DispatchOption();
 
 }  // namespace kestrin::front

@@ -14,6 +14,7 @@ namespace kestrin::front {
 
 namespace {
 
+using platform::console::WriteError;
 using platform::console::WriteLine;
 
 // Readme.txt holds the banner and the usage text, in ASCII with CR LF line ends.
@@ -35,6 +36,42 @@ void WriteReadmeWhenMissing() {
         file.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
     } catch (const Error&) {
     }
+}
+
+// Arguments 1 to 3 are the run values; a missing one is empty, any further one is ignored.
+Outcome RunCommandLine(const std::vector<std::string>& arguments) {
+    auto argument = [&](std::size_t i) { return i < arguments.size() ? arguments[i] : std::string(); };
+    Run().Option = argument(0);
+    Run().ForgeFile = argument(1);
+    Run().OutputFolder = argument(2);
+    return DispatchOption();
+}
+
+// Closed without a choice, the window has done what was asked; a run from it has its own outcome.
+Outcome RunOptionWindow() {
+    // The banner stays in view behind the window.
+    platform::console::Flush();
+    auto& values = Run();
+    const dialog::TOptionTexts formTexts{texts::Title, texts::Credit, texts::WebAddress};
+    Outcome outcome = Outcome::Done;
+    try {
+        if (dialog::ShowOptionDialog(formTexts,
+                                     {values.Option, values.ForgeFile, values.OutputFolder, values.PauseAtExit},
+                                     [&outcome] { outcome = DispatchOption(); }))
+            return outcome;
+        WriteError(texts::NoDisplay);
+    } catch (const Error& error) {
+        WriteError(error.what());
+    }
+    // Without the window the tool still runs with its arguments.
+    PrintUsage();
+    return Outcome::Failed;
+}
+
+void PauseForEnter() {
+    WriteLine("");
+    WriteLine(texts::PressEnter);
+    platform::console::WaitForLine();
 }
 
 }  // namespace
@@ -61,62 +98,25 @@ void PrintUsage() {
     WriteLine("");
 }
 
-}  // namespace kestrin::front
-
-namespace kestrin::front {
-
-namespace {
-
-// Arguments 1 to 3 are the run values; a missing one is empty, any further one is ignored.
-void RunCommandLine(const std::vector<std::string>& arguments) {
-    auto argument = [&](std::size_t i) { return i < arguments.size() ? arguments[i] : std::string(); };
-    Run().Option = argument(0);
-    Run().ForgeFile = argument(1);
-    Run().OutputFolder = argument(2);
-    DispatchOption();
-}
-
-void RunOptionWindow() {
-    // The banner stays in view behind the window.
-    platform::console::Flush();
-    auto& values = Run();
-    const dialog::TOptionTexts formTexts{texts::Title, texts::Credit, texts::WebAddress};
-    try {
-        if (dialog::ShowOptionDialog(formTexts,
-                                     {values.Option, values.ForgeFile, values.OutputFolder, values.PauseAtExit},
-                                     DispatchOption))
-            return;
-        platform::console::WriteLine(std::string(texts::ErrorPrefix) + texts::NoDisplay);
-    } catch (const Error& error) {
-        platform::console::WriteLine(std::string(texts::ErrorPrefix) + error.what());
+int ExitStatus(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Done: return 0;
+        case Outcome::Failed: return 1;
+        case Outcome::ArgumentError: return 2;
     }
-    // Without the window the tool still runs with its arguments.
-    PrintUsage();
+    return 1;
 }
 
-void PauseWhenAsked() {
-    if (!Run().PauseAtExit) return;
-    platform::console::WriteLine("");
-    platform::console::WriteLine(texts::PressEnter);
-    platform::console::WaitForLine();
-}
-
-}  // namespace
-
-}  // namespace kestrin::front
-
-namespace kestrin {
-
-int ProgramMain(const std::vector<std::string>& arguments) {
-    using namespace front;
+int RunProgram(const std::vector<std::string>& arguments, bool consoleIsOwnedAlone) {
     PrintBanner();
     Run().PauseAtExit = false;
-    if (arguments.empty())
-        RunOptionWindow();
-    else
-        RunCommandLine(arguments);
-    PauseWhenAsked();
-    return 0;
+    const Outcome outcome = arguments.empty() ? RunOptionWindow() : RunCommandLine(arguments);
+    if (Run().PauseAtExit || consoleIsOwnedAlone) PauseForEnter();
+    return ExitStatus(outcome);
 }
 
-}  // namespace kestrin
+}  // namespace kestrin::front
+
+int kestrin::ProgramMain(const std::vector<std::string>& arguments) {
+    return front::RunProgram(arguments, platform::console::IsOwnedAlone());
+}

@@ -16,7 +16,7 @@ int32_t ForgeVersion = 0;
 
 namespace {
 
-using platform::console::WriteLine;
+using platform::console::WriteError;
 
 constexpr int64_t VersionOffset = 9;
 
@@ -36,17 +36,20 @@ bool CreateForge(const std::string& FileName) {
         Forge.emplace<TVersionForge>(std::move(*forge));
         return true;
     } catch (const std::exception& error) {
-        WriteLine(texts::ErrorPrefix + MessageOf(error));
+        WriteError(MessageOf(error));
         return false;
     }
 }
 
-// Calls `operation` on the current archive object; nothing when there is none.
+// The result of `operation` on the current archive object; true when there is none.
 template <typename Operation>
-void WithForge(Operation operation) {
-    std::visit(
+bool WithForge(Operation operation) {
+    return std::visit(
         [&](auto& forge) {
-            if constexpr (!std::is_same_v<std::decay_t<decltype(forge)>, std::monostate>) operation(forge);
+            if constexpr (std::is_same_v<std::decay_t<decltype(forge)>, std::monostate>)
+                return true;
+            else
+                return operation(forge);
         },
         Forge);
 }
@@ -56,7 +59,7 @@ void WithForge(Operation operation) {
 bool OpenForge(const std::string& FileName) {
     ForgeVersion = 0;
     if (!platform::FileExists(FileName)) {
-        WriteLine(texts::FileNotFound);
+        WriteError(texts::FileNotFound);
         return false;
     }
     ForgeVersion = ReadForgeVersion(FileName);
@@ -64,18 +67,18 @@ bool OpenForge(const std::string& FileName) {
     const bool supported = anvil::ForgeVersions::Select(ForgeVersion, [&](auto forgeClass) {
         created = CreateForge<typename decltype(forgeClass)::type>(FileName);
     });
-    if (!supported) WriteLine(texts::VersionStart + std::to_string(ForgeVersion) + texts::VersionEnd);
+    if (!supported) WriteError(texts::VersionStart + std::to_string(ForgeVersion) + texts::VersionEnd);
     return created;
 }
 
-void ExportForge(const std::string& Folder, bool ShowLog) {
+bool ExportForge(const std::string& Folder, bool ShowLog) {
     const std::string prepared = PrepareFolder(Folder);
-    WithForge([&](auto& forge) { forge.ExportAll(prepared, ShowLog); });
+    return WithForge([&](auto& forge) { return forge.ExportAll(prepared, ShowLog); });
 }
 
-void ImportForge(const std::string& Folder, bool ShowLog) {
+bool ImportForge(const std::string& Folder, bool ShowLog) {
     const std::string prepared = platform::IncludeTrailingBackslash(Folder);
-    WithForge([&](auto& forge) { forge.ImportAll(prepared, ShowLog); });
+    return WithForge([&](auto& forge) { return forge.ImportAll(prepared, ShowLog); });
 }
 
 void FreeForge() { Forge.emplace<std::monostate>(); }

@@ -20,8 +20,9 @@ extern int32_t ForgeVersion;  // read by the last OpenForge
 // hold a version, raises Error.
 bool OpenForge(const std::string& FileName);
 
-void ExportForge(const std::string& Folder, bool ShowLog);
-void ImportForge(const std::string& Folder, bool ShowLog);
+// The result of the archive object's ExportAll or ImportAll: false when it printed a failure.
+bool ExportForge(const std::string& Folder, bool ShowLog);
+bool ImportForge(const std::string& Folder, bool ShowLog);
 void FreeForge();
 
 // The folder with "/" turned into "\" and a trailing "\", created with its parents.

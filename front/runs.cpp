@@ -16,6 +16,8 @@ void Announce(const char* action) {
     WriteLine(action + platform::ExtractFileName(Run().ForgeFile) + texts::To +
               platform::ExtractFileName(Run().OutputFolder) + texts::Ellipsis);
     WriteLine("");
+    // Opening the archive reads all its tables, which takes a while for a large one.
+    platform::console::Flush();
 }
 
 // Frees the archive object when a run ends, by an error too.
@@ -33,21 +35,24 @@ void Finish() {
 
 }  // namespace
 
-void ExportFiles() {
+bool ExportFiles() {
     Announce(texts::ExportingFrom);
-    if (!OpenForge(Run().ForgeFile)) return;
+    if (!OpenForge(Run().ForgeFile)) return false;
     ForgeRelease release;
     WriteLine("");
-    ExportForge(PrepareFolder(Run().OutputFolder), true);
+    const bool exported = ExportForge(PrepareFolder(Run().OutputFolder), true);
     Finish();
+    return exported;
 }
 
-void ImportFiles() {
+// "Done." follows also when no rebuilt archive could be written; the run has failed all the same.
+bool ImportFiles() {
     Announce(texts::ImportingFrom);
-    if (!OpenForge(Run().ForgeFile)) return;
+    if (!OpenForge(Run().ForgeFile)) return false;
     ForgeRelease release;
-    ImportForge(PrepareFolder(Run().OutputFolder), true);
+    const bool rebuilt = ImportForge(PrepareFolder(Run().OutputFolder), true);
     Finish();
+    return rebuilt;
 }
 
 }  // namespace kestrin::front

@@ -2,7 +2,8 @@
 
 #include <array>
 
-// The fixed console texts of the front end, exactly as the user sees them.
+// The fixed console texts of the front end, exactly as the user sees them; the console layer
+// writes "ERROR: " in front of the error messages.
 namespace kestrin::front::texts {
 
 inline constexpr const char* Title = "Kestrin Tool [PC]";
@@ -24,7 +25,6 @@ inline constexpr const char* NoDisplay =
 inline constexpr const char* MissingArgument = "Error: Missing command-line argument!";
 inline constexpr const char* WrongArgumentStart = "Error: Wrong command-line argument (";
 inline constexpr const char* WrongArgumentEnd = ")";
-inline constexpr const char* ErrorPrefix = "ERROR: ";
 
 inline constexpr const char* ExportingFrom = "Exporting files from ";
 inline constexpr const char* ImportingFrom = "Importing files from ";
@@ -32,8 +32,8 @@ inline constexpr const char* To = " to ";
 inline constexpr const char* Ellipsis = "...";
 inline constexpr const char* Done = "Done.";
 
-inline constexpr const char* FileNotFound = "ERROR: File not found. Aborting...";
-inline constexpr const char* VersionStart = "ERROR: Forge version ";
+inline constexpr const char* FileNotFound = "File not found. Aborting...";
+inline constexpr const char* VersionStart = "Forge version ";
 inline constexpr const char* VersionEnd = " no supported. Aborting...";
 
 }  // namespace kestrin::front::texts

@@ -28,6 +28,11 @@ void WriteConsoleText(HANDLE console, std::string_view text) {
     }
 }
 
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+}
+
 // A pipe, a file or NUL receives the UTF-8 bytes as they are.
 void WriteBytes(HANDLE output, std::string_view text) {
     while (!text.empty()) {
@@ -44,13 +49,14 @@ const std::string_view LineBreak = "\r\n";
 void WriteStandardOutput(std::string_view text) {
     const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
     if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
-    DWORD mode = 0;
-    if (::GetConsoleMode(output, &mode)) {
+    if (IsConsole(output)) {
         WriteConsoleText(output, text);
     } else {
         WriteBytes(output, text);
     }
 }
+
+bool StandardOutputIsTerminal() { return IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 void SkipStandardInputLine() {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
@@ -60,6 +66,13 @@ void SkipStandardInputLine() {
         DWORD read = 0;
         if (!::ReadFile(input, &c, 1, &read, nullptr) || read == 0) return;
     }
+}
+
+// Explorer, or a shortcut, gives the program a console of its own; cmd, PowerShell or a batch
+// file share theirs, and without any console the list is empty.
+bool ConsoleIsOwnedAlone() {
+    DWORD processes[2];
+    return ::GetConsoleProcessList(processes, 2) == 1;
 }
 
 }  // namespace kestrin::platform::os

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The option window of kestrin.exe under Wine in an X server of its own (Xvfb): size and
 # picture, the link's hover style, a cancelled picker, closing without a choice, and a
-# completed export through the system's pickers with the closing prompt.
+# completed export through the system's pickers with the closing prompt; each with its exit status.
 #   win32_window_e2e.sh <wine-run> <wine prefix> <kestrin.exe> <sample.forge> <picture.jpg> <artefact folder>
 set -uo pipefail
 wine_run=$1
@@ -34,15 +34,16 @@ start_kestrin() {
   [ -n "$window" ] || fail "the window did not appear"
 }
 
-# Waits for the program to end; fails unless it ends with status 0.
+# Waits for the program to end; fails unless it ends with the expected exit status (0 unless given).
 ended() { ! kill -0 "$kestrin_pid" 2>/dev/null; }
 expect_end() {
+  local expected=${2:-0}
   eventually ended || fail "$1: the program did not end"
   wait "$kestrin_pid"
   local status=$?
   kestrin_pid=""
   exec 4>&-
-  [ "$status" -eq 0 ] || fail "$1: exit status $status"
+  [ "$status" -eq "$expected" ] || fail "$1: exit status $status"
 }
 
 console_is() { diff <(printf '%s' "$1") <(tr -d '\r' <"$tmp/out") >&2; }
@@ -116,4 +117,22 @@ console_is "$banner"$'Exporting files from sample.forge to out...\n\n\n'"$export
 for name in $'0-readme' $'1-levels_level1.bin' $'4-empty'; do
   [ -f "$tmp/work/out/$name.data" ] || fail "export: $name.data is missing"
 done
+
+# --- An import that fails, the rebuilt archive's name taken by a folder: the prompt, then 1. ---
+mkdir "$tmp/work/sample.forge.NEW"
+start_kestrin
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove "$((X + 414))" "$((Y + 195))" click 1
+picker=$(eventually xdotool search --onlyvisible --name '^Select the FORGE file$' | head -n 1)
+[ -n "$picker" ] || fail "Import did not show the archive picker"
+xdotool windowfocus --sync "$picker" type --delay 20 "Z:${tmp//\//\\}\\work\\sample.forge"
+xdotool key Return
+picker=$(eventually xdotool search --onlyvisible --name '^Select the folder$' | head -n 1)
+[ -n "$picker" ] || fail "the folder picker did not follow the import's archive picker"
+xdotool windowfocus --sync "$picker" type --delay 20 "Z:${tmp//\//\\}\\work\\out"
+xdotool key Return
+eventually prompted || fail "the failed import did not end with the prompt"
+printf '\r\n' >&4
+expect_end "after the failed import" 1
+grep -q '^ERROR: ' <(tr -d '\r' <"$tmp/out") || fail "failed import: no ERROR line"
 echo "PASS"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The option window in a real X server of its own (Xvfb): size, place and picture, the link,
-# cancelled pickers, closing without a choice, a completed export and import with the closing
-# prompt, and the answer when there is no display at all.
+# cancelled pickers, closing without a choice, a completed export and import and a failed import
+# with the closing prompt, and the answer when there is no display at all; each with its exit
+# status.
 #   window_e2e.sh <kestrin> <sample.forge> <picture.jpg> <artefact folder>
 set -uo pipefail
 kestrin=$1
@@ -25,7 +26,7 @@ for environment in "-u DISPLAY -u WAYLAND_DISPLAY" "-u WAYLAND_DISPLAY DISPLAY=:
   # shellcheck disable=SC2086  # the options are words of env's command line
   (cd "$tmp" && timeout 10 env $environment "$kestrin" </dev/null >"$tmp/out")
   status=$?
-  [ "$status" -eq 0 ] || fail "no display ($environment): exit status $status"
+  [ "$status" -eq 1 ] || fail "no display ($environment): exit status $status"
   console_is "$no_display_expected" || fail "no display ($environment): console differs"
 done
 
@@ -34,7 +35,7 @@ mkdir -p "$tmp/alone"
 cp "$kestrin" "$tmp/alone/kestrin"
 (cd "$tmp" && timeout 10 env DISPLAY=:4095 "$tmp/alone/kestrin" </dev/null >"$tmp/out")
 status=$?
-[ "$status" -eq 0 ] || fail "no window program: exit status $status"
+[ "$status" -eq 1 ] || fail "no window program: exit status $status"
 console_is "$banner"'ERROR: Cannot start the option window "'"$tmp/alone/kestrin-window"$'". No such file or directory\n'"$usage" ||
   fail "no window program: console differs"
 
@@ -64,9 +65,9 @@ start_kestrin() {
   kestrin_pid=$!
 }
 
-# Waits for the program to end; prints its exit status.
+# Waits for the program to end; fails unless it ends with the expected exit status (0 unless given).
 finish_kestrin() {
-  local what=$1
+  local what=$1 expected=${2:-0}
   running() { kill -0 "$kestrin_pid" 2>/dev/null; }
   stopped() { ! running; }
   eventually stopped || fail "$what: the program did not end"
@@ -74,7 +75,7 @@ finish_kestrin() {
   local status=$?
   kestrin_pid=""
   exec 4>&-
-  [ "$status" -eq 0 ] || fail "$what: exit status $status"
+  [ "$status" -eq "$expected" ] || fail "$what: exit status $status"
 }
 
 window_named() { xdotool search --name "$1" 2>/dev/null | head -n 1; }
@@ -168,10 +169,11 @@ console_is "$banner" || fail "closed without a choice: the console holds more th
 start_kestrin
 wait_window "$main_title"
 pkill -KILL -P "$kestrin_pid"
-finish_kestrin "window program killed"
+finish_kestrin "window program killed" 1
 console_is "$banner"$'ERROR: The option window ended unexpectedly.\n'"$usage" || fail "window program killed: console differs"
 
 # --- Completed runs: the same console lines as the command line, then the prompt. -------------
+prompted() { grep -q '^Press ENTER to exit\.$' "$tmp/out"; }
 # Each is first run from the command line with the paths the pickers give, for the reference.
 complete_run() {
   local button=$1 option=$2 result=$3
@@ -187,7 +189,6 @@ complete_run() {
   "click_$button" "$main"
   type_into_picker "$archive_title" sample.forge Return
   type_into_picker "$folder_title" out Return Return
-  prompted() { grep -q '^Press ENTER to exit\.$' "$tmp/out"; }
   eventually prompted || fail "$button: no closing prompt"
   window_gone "$main_title" || fail "$button: the window is still shown at the prompt"
   kill -0 "$kestrin_pid" 2>/dev/null || fail "$button: the program did not wait for ENTER"
@@ -199,5 +200,18 @@ complete_run() {
 }
 complete_run export -e out
 complete_run import -i sample.forge.NEW
+
+# --- A run that fails: its ERROR line, the prompt, then the run's exit status. ----------------
+rm -f "$tmp/work/sample.forge.NEW"
+mkdir "$tmp/work/sample.forge.NEW"
+start_kestrin
+wait_window "$main_title"
+click_import "$window"
+type_into_picker "$archive_title" sample.forge Return
+type_into_picker "$folder_title" out Return Return
+eventually prompted || fail "failed import: no closing prompt"
+echo >&4
+finish_kestrin "failed import" 1
+grep -q '^ERROR: ' "$tmp/out" || fail "failed import: no ERROR line"
 
 echo "option window: all checks passed; screenshots in $artefacts"

@@ -3,137 +3,42 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <iterator>
-#include <stdexcept>
+#include <optional>
 
 #include "tests/support/forge_builder.h"
-#include "tests/support/os_errors.h"
-#include "tests/support/process.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/target.h"
+#include "tests/support/transcript.h"
 
 namespace kestrin::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
-
-const Lines Banner = {"Kestrin Tool [PC]", "Kestrin Team", "https://kestrin.example", ""};
-const Lines Usage = {"",
-                     "Usage: [option] <File.forge> <OutputFolder>",
-                     "Options: -e = Export Files",
-                     "         -i = Import Files",
-                     "         -h = This Help",
-                     ""};
-
-Lines Join(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : value;
-}
-
-// The executable under test: the native build, or the Windows build's kestrin.exe run under
-// Wine when the test entry names it. Full paths and error texts in the transcripts are those
-// of the system the executable runs on.
-class Target {
-public:
-    static const Target& Current() {
-        static const Target target;
-        return target;
-    }
-
-    bool IsWindows() const { return windows_; }
-    const std::string& Executable() const { return executable_; }
-
-    // Runs `executable`, the target's own or a copy of it.
-    ProcessResult Run(const std::string& executable, const std::vector<std::string>& arguments,
-                      const fs::path& workingFolder) const {
-        if (!IsWindows()) return RunProcess(executable, arguments, workingFolder);
-        std::vector<std::string> command{winePrefix_, executable};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return RunProcess(KESTRIN_WINE_RUN, command, workingFolder);
-    }
-
-    // A full path as the executable prints it: Wine shows the Unix root as drive Z:.
-    std::string Shown(const fs::path& path) const {
-        if (!IsWindows()) return path.string();
-        std::string shown = "Z:" + path.string();
-        std::replace(shown.begin(), shown.end(), '/', '\\');
-        return shown;
-    }
-
-    std::string FailureText(OsFailure failure) const {
-        if (!IsWindows()) return OsFailureText(failure);
-        const auto position = std::find(std::begin(OsFailures), std::end(OsFailures), failure) - std::begin(OsFailures);
-        return windowsFailureTexts_.at(static_cast<std::size_t>(position));
-    }
-
-private:
-    Target() : executable_(Environment("KESTRIN_WINDOWS_EXECUTABLE")), windows_(!executable_.empty()) {
-        if (!windows_) {
-            executable_ = KESTRIN_EXECUTABLE;
-            return;
-        }
-        // The prefix is made on first use; the programs must have been built.
-        winePrefix_ = Environment("KESTRIN_WINE_PREFIX");
-        const std::string texts = Environment("KESTRIN_WINDOWS_ERROR_TEXTS");
-        for (const auto& program : {executable_, texts})
-            if (!fs::exists(program)) throw std::runtime_error("The Windows build has no \"" + program + "\".");
-        windowsFailureTexts_ = Run(texts, {}, fs::temp_directory_path()).lines;
-        if (windowsFailureTexts_.size() != std::size(OsFailures))
-            throw std::runtime_error("\"" + texts + "\" did not print one text for each failure.");
-    }
-
-    std::string executable_;
-    bool windows_;
-    std::string winePrefix_;
-    std::vector<std::string> windowsFailureTexts_;
-};
 
 // The last two lines of a transcript, which are "Done." and a blank after a complete run.
 Lines Ending(const Lines& lines) { return Lines(lines.end() - std::min<std::ptrdiff_t>(2, std::ssize(lines)), lines.end()); }
-
-const Lines Done = {"Done.", ""};
-
-// A working folder to run the tool in.
-struct Session {
-    TempFolder folder;
-
-    ProcessResult Run(const std::vector<std::string>& arguments) const {
-        return Target::Current().Run(Target::Current().Executable(), arguments, folder.path());
-    }
-    std::string Put(const std::string& name, const Bytes& bytes) const {
-        WriteFileBytes(folder.path() / name, bytes);
-        return name;
-    }
-};
 
 TEST(CommandLine, ArgumentErrorsPrintTheirLineAndTheUsage) {
     struct Case {
         std::vector<std::string> arguments;
         Lines expected;
+        int status;
     };
     const Case cases[] = {
-        {{"-h"}, Join({Banner, {"Error: Missing command-line argument!"}, Usage})},
-        {{"-e", "a.forge"}, Join({Banner, {"Error: Missing command-line argument!"}, Usage})},
-        {{"-e", "", "out"}, Join({Banner, {"Error: Missing command-line argument!"}, Usage})},
-        {{"-h", "a", "b"}, Join({Banner, Usage})},
-        {{"-E", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (-E)"}, Usage})},
-        {{"-e ", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (-e )"}, Usage})},
-        {{"-export", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (-export)"}, Usage})},
-        {{"-h", "a", "b", "-e", "ignored"}, Join({Banner, Usage})},
+        {{"-h"}, Join({Banner, {"Error: Missing command-line argument!"}, Usage}), 2},
+        {{"-e", "a.forge"}, Join({Banner, {"Error: Missing command-line argument!"}, Usage}), 2},
+        {{"-e", "", "out"}, Join({Banner, {"Error: Missing command-line argument!"}, Usage}), 2},
+        {{"-h", "a", "b"}, Join({Banner, Usage}), 0},
+        {{"-E", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (-E)"}, Usage}), 2},
+        {{"-e ", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (-e )"}, Usage}), 2},
+        {{"-export", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (-export)"}, Usage}), 2},
+        {{"-h", "a", "b", "-e", "ignored"}, Join({Banner, Usage}), 0},
     };
     for (const auto& c : cases) {
         Session session;
         const auto result = session.Run(c.arguments);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, c.status) << ::testing::PrintToString(c.arguments);
         EXPECT_EQ(result.lines, c.expected) << ::testing::PrintToString(c.arguments);
         EXPECT_FALSE(fs::exists(session.folder.path() / "b"));
     }
@@ -178,7 +83,7 @@ TEST(CommandLine, LoaderFailuresEndTheRunWithoutDone) {
             const auto result = session.Run({option, "a.forge", "out"});
             const std::string announcement = std::string(option[1] == 'e' ? "Exporting" : "Importing") +
                                              " files from a.forge to out...";
-            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.status, 1) << option << " " << c.what;
             EXPECT_EQ(result.lines, Join({Banner, {announcement, "", c.line}})) << option << " " << c.what;
             EXPECT_FALSE(fs::exists(session.folder.path() / "out")) << c.what;
         }
@@ -259,7 +164,7 @@ TEST(CommandLine, ErrorInTheMiddleOfAnExportEndsItWithOneLine) {
     Session session;
     session.Put("a.forge", bytes);
     const auto result = session.Run({"-e", "a.forge", "out"});
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.lines, Join({Banner, {"Exporting files from a.forge to out...", "", "", "Exporting 0-a.data",
                                            "Exporting 1-b.data", "ERROR: Stream read error"}}));
     EXPECT_EQ(ReadFileBytes(session.folder.path() / "out/0-a.data"), Bytes{1});
@@ -271,8 +176,8 @@ TEST(CommandLine, RebuiltArchiveThatCannotBeCreatedStillEndsWithDone) {
     fs::create_directory(session.folder.path() / "a.forge.NEW.partial");
     const auto result = session.Run({"-i", "a.forge", "out"});
     const Target& target = Target::Current();
-    const auto full = target.Shown(session.folder.path() / "a.forge.NEW.partial");
-    EXPECT_EQ(result.status, 0);
+    const auto full = session.Shown("a.forge.NEW.partial");
+    EXPECT_EQ(result.status, 1) << "the rebuilt archive is missing";
     EXPECT_EQ(result.lines, Join({Banner,
                                   {"Importing files from a.forge to out...", "",
                                    "ERROR: Cannot create file \"" + full + "\". " + target.FailureText(OsFailure::FolderAsFile),
@@ -318,7 +223,7 @@ TEST(CommandLine, OutputFolderForms) {
     for (const auto& c : OutputFolderCases(Target::Current(), here)) {
         const auto result = session.Run({"-e", "a.forge", c.argument});
         const std::string announcement = "Exporting files from a.forge to " + c.shownAs + "...";
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, c.created.empty() ? 1 : 0) << c.argument;
         if (c.created.empty()) {
             EXPECT_EQ(result.lines, Join({Banner, {announcement, "", "", "ERROR: " + c.error}})) << c.argument;
             EXPECT_FALSE(fs::exists(here / c.argument)) << c.argument;
@@ -366,6 +271,45 @@ TEST(CommandLine, ReadmeIsWrittenBesideTheExecutableWhenMissing) {
     WriteFileBytes(install.path() / "Readme.txt", Bytes{});
     target.Run(program.string(), {"-h"}, elsewhere.path());
     EXPECT_TRUE(ReadFileBytes(install.path() / "Readme.txt").empty()) << "an existing file is left alone";
+}
+
+// The lines reach a pipe while the run goes on: the first entry's line is read while the process
+// still works, before the last entry's output exists.
+TEST(CommandLine, EntryLinesArriveWhileTheRunGoesOn) {
+    constexpr int EntryCount = 10;
+    constexpr std::size_t EntrySize = 16 << 20;
+    Session session;
+    {
+        ForgeFixture fixture;
+        fixture.version = 27;
+        for (int i = 0; i < EntryCount; ++i)
+            fixture.entries.push_back({NameBytes("e"), CountingBytes(EntrySize, static_cast<uint8_t>(i))});
+        session.Put("big.forge", BuildForge(fixture));
+    }
+    struct Case {
+        std::string option;
+        std::string firstLine;
+        std::string lastOutput;
+    };
+    const Case cases[] = {
+        {"-e", "Exporting 0-e.data", "out/9-e.data"},
+        {"-i", "Importing 0-e", "big.forge.NEW"},
+    };
+    for (const auto& c : cases) {
+        const auto run = session.Start({c.option, "big.forge", "out"});
+        std::optional<std::string> line;
+        do line = run->ReadLine();
+        while (line && *line != c.firstLine);
+        ASSERT_TRUE(line) << c.option;
+        EXPECT_FALSE(fs::exists(session.Path(c.lastOutput))) << c.option;
+        EXPECT_TRUE(run->IsRunning()) << c.option;
+        const auto result = run->Finish();
+        EXPECT_EQ(result.status, 0) << c.option;
+        EXPECT_EQ(Ending(result.lines), Done) << c.option;
+        EXPECT_TRUE(fs::exists(session.Path(c.lastOutput))) << c.option;
+        // The import takes the stored data, so that no more than two copies take room at once.
+        fs::remove_all(session.Path("out"));
+    }
 }
 
 }  // namespace

@@ -6,19 +6,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include "tests/support/forge_builder.h"
-#include "tests/support/process.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/target.h"
+#include "tests/support/transcript.h"
 
 namespace kestrin::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
 
-const Lines Banner = {"Kestrin Tool [PC]", "Kestrin Team", "https://kestrin.example", ""};
 const std::string RangeError = "ERROR: Range check error";
 const std::string PastEnd = "ERROR: The archive's tables run past its end.";
 const std::string ReadError = "ERROR: Stream read error";
@@ -182,13 +181,6 @@ std::vector<Case> Cases() {
     return cases;
 }
 
-struct Session {
-    TempFolder folder;
-    ProcessResult Run(const std::string& option) const {
-        return RunProcess(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, folder.path());
-    }
-};
-
 Lines Transcript(const std::string& action, const Lines& tail) {
     Lines lines = Banner;
     lines.insert(lines.end(), {action + " files from a.forge to out...", ""});
@@ -196,18 +188,21 @@ Lines Transcript(const std::string& action, const Lines& tail) {
     return lines;
 }
 
-bool Completes(const Lines& lines) {
-    const bool failed =
-        std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("ERROR: ", 0) == 0; });
-    return !failed && lines.size() >= 2 && lines[lines.size() - 2] == "Done.";
+bool Fails(const Lines& lines) {
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("ERROR: ", 0) == 0; });
 }
+
+bool Completes(const Lines& lines) { return !Fails(lines) && lines.size() >= 2 && lines[lines.size() - 2] == "Done."; }
+
+// A run that printed an "ERROR: " line, "Done." after it or not, ends with status 1.
+int StatusOf(const Lines& lines) { return Fails(lines) ? 1 : 0; }
 
 TEST(CraftedArchive, ExportWritesTheEntriesOrStopsWithOneError) {
     for (const auto& c : Cases()) {
         Session session;
         WriteFileBytes(session.folder.path() / "a.forge", c.archive);
-        const auto result = session.Run("-e");
-        EXPECT_EQ(result.status, 0) << c.what;
+        const auto result = session.Run({"-e", "a.forge", "out"});
+        EXPECT_EQ(result.status, StatusOf(c.exportLines)) << c.what;
         EXPECT_EQ(result.lines, Transcript("Exporting", c.exportLines)) << c.what;
         EXPECT_EQ(ReadFileBytes(session.folder.path() / "a.forge"), c.archive) << c.what;
     }
@@ -218,8 +213,8 @@ TEST(CraftedArchive, ImportRebuildsOrStopsWithOneErrorAndNeverLeavesAPartialArch
         Session session;
         const auto folder = session.folder.path();
         WriteFileBytes(folder / "a.forge", c.archive);
-        const auto result = session.Run("-i");
-        EXPECT_EQ(result.status, 0) << c.what;
+        const auto result = session.Run({"-i", "a.forge", "out"});
+        EXPECT_EQ(result.status, StatusOf(c.importLines)) << c.what;
         EXPECT_EQ(result.lines, Transcript("Importing", c.importLines)) << c.what;
         EXPECT_EQ(ReadFileBytes(folder / "a.forge"), c.archive) << c.what;
         EXPECT_EQ(fs::exists(folder / "a.forge.NEW"), Completes(c.importLines)) << c.what;
@@ -264,7 +259,8 @@ TEST(CraftedCount, TablesPastTheEndAreRefusedBeforeAnythingIsWritten) {
                 Session session;
                 const auto folder = session.folder.path();
                 WriteFileBytes(folder / "a.forge", archive);
-                const auto result = session.Run(option);
+                const auto result = session.Run({option, "a.forge", "out"});
+                EXPECT_EQ(result.status, 1) << what;
                 EXPECT_EQ(result.lines, Transcript(action, {PastEnd})) << what;
                 EXPECT_EQ(FolderContents(folder), Lines{"a.forge"}) << what;
                 EXPECT_EQ(ReadFileBytes(folder / "a.forge"), archive) << what;
@@ -283,7 +279,8 @@ TEST(CraftedCount, TablesEndingAtTheEndOfTheFileAreRead) {
             Session session;
             const auto folder = session.folder.path();
             WriteFileBytes(folder / "a.forge", archive);
-            const auto result = session.Run("-e");
+            const auto result = session.Run({"-e", "a.forge", "out"});
+            EXPECT_EQ(result.status, 0) << what;
             EXPECT_EQ(result.lines, Transcript("Exporting", ExportsAll(Names))) << what;
             EXPECT_EQ(FolderContents(folder / "out"), (Lines{"0-a.data", "1-b.data", "2-c.data"})) << what;
         }
@@ -291,7 +288,8 @@ TEST(CraftedCount, TablesEndingAtTheEndOfTheFileAreRead) {
             Session session;
             const auto folder = session.folder.path();
             WriteFileBytes(folder / "a.forge", archive);
-            const auto result = session.Run("-i");
+            const auto result = session.Run({"-i", "a.forge", "out"});
+            EXPECT_EQ(result.status, 0) << what;
             EXPECT_EQ(result.lines, Transcript("Importing", Importing(Names, Finished))) << what;
             EXPECT_EQ(FolderContents(folder), (Lines{"a.forge", "a.forge.NEW", "out"})) << what;
         }

@@ -13,16 +13,13 @@
 #include <sys/stat.h>
 
 #include "tests/support/forge_builder.h"
-#include "tests/support/process.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/target.h"
+#include "tests/support/transcript.h"
 
 namespace kestrin::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
-
-const Lines Banner = {"Kestrin Tool [PC]", "Kestrin Team", "https://kestrin.example", ""};
 
 // Entry 1 is larger than the file-size limit of the cases that set one, and large enough to be
 // written straight from a mapping of its source; entry 0 fits the limit.
@@ -38,14 +35,8 @@ ForgeFixture Fixture(const Bytes& first = {1, 2, 3}) {
 const Bytes Archive = BuildForge(Fixture());
 const Bytes EarlierRebuild = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
 
-struct Session {
-    TempFolder folder;
-    fs::path Path(const std::string& name) const { return folder.path() / name; }
-    std::string Full(const std::string& name) const { return Path(name).string(); }
-};
-
 std::string CannotCreate(const Session& s, const std::string& name, int error) {
-    return "ERROR: Cannot create file \"" + s.Full(name) + "\". " + std::strerror(error);
+    return "ERROR: Cannot create file \"" + s.Shown(name) + "\". " + std::strerror(error);
 }
 
 struct Fault {
@@ -54,6 +45,7 @@ struct Fault {
     std::string folder;  // the output folder argument
     std::function<void(const Session&)> prepare;
     std::function<Lines(const Session&)> tail;  // the lines after the announcement and its empty line
+    int status;
     std::function<void(const Session&)> check;  // what must hold on disk afterwards
     std::optional<uint64_t> fileSizeLimit = std::nullopt;
 };
@@ -66,17 +58,19 @@ const Fault Faults[] = {
      [](const Session& s) {
          return Lines{"", "Exporting 0-a.data", CannotCreate(s, "plain/out/0-a.data", ENOTDIR)};
      },
+     1,
      [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("plain")), Bytes{7}); }},
     // A folder that cannot exist holds no exported files: every entry keeps its stored data.
     {"import from a folder whose parent is a regular file", "-i", "plain/out",
      [](const Session& s) { WriteFileBytes(s.Path("plain"), Bytes{7}); },
-     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""}; },
+     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""}; }, 0,
      [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), Archive); }},
     {"export onto a folder that has an entry file's name", "-e", "out",
      [](const Session& s) { fs::create_directories(s.Path("out/1-b.data")); },
      [](const Session& s) {
          return Lines{"", "Exporting 0-a.data", "Exporting 1-b.data", CannotCreate(s, "out/1-b.data", EISDIR)};
      },
+     1,
      [](const Session& s) {
          EXPECT_EQ(ReadFileBytes(s.Path("out/0-a.data")), (Bytes{1, 2, 3}));
          EXPECT_TRUE(fs::is_empty(s.Path("out/1-b.data")));
@@ -88,19 +82,19 @@ const Fault Faults[] = {
          fs::create_directories(s.Path("out/1-b.data"));
          WriteFileBytes(s.Path("out/0-a.data"), Bytes{9, 9});
      },
-     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""}; },
+     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""}; }, 0,
      [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(Fixture({9, 9}))); }},
     // A named pipe is no exported file either: reading it would wait for a writer forever.
     {"import with a named pipe in place of an exported file", "-i", "out",
      [](const Session& s) {
          fs::create_directory(s.Path("out"));
-         ASSERT_EQ(::mkfifo(s.Full("out/1-b.data").c_str(), 0600), 0);
+         ASSERT_EQ(::mkfifo(s.Path("out/1-b.data").c_str(), 0600), 0);
      },
-     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""}; },
+     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""}; }, 0,
      [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), Archive); }},
     // The entry that fails part way leaves no file that could pass for a complete export.
     {"export whose write fails part way", "-e", "out", [](const Session&) {},
-     [](const Session&) { return Lines{"", "Exporting 0-a.data", "Exporting 1-b.data", "ERROR: Stream write error"}; },
+     [](const Session&) { return Lines{"", "Exporting 0-a.data", "Exporting 1-b.data", "ERROR: Stream write error"}; }, 1,
      [](const Session& s) {
          EXPECT_EQ(ReadFileBytes(s.Path("out/0-a.data")), (Bytes{1, 2, 3}));
          EXPECT_FALSE(fs::exists(s.Path("out/1-b.data")));
@@ -108,13 +102,14 @@ const Fault Faults[] = {
      FileSizeLimit},
     {"import whose write fails part way, over an earlier rebuild", "-i", "out",
      [](const Session& s) { WriteFileBytes(s.Path("a.forge.NEW"), EarlierRebuild); },
-     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "ERROR: Stream write error"}; },
+     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "ERROR: Stream write error"}; }, 1,
      [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), EarlierRebuild); }, FileSizeLimit},
     {"import whose rebuilt archive's name is taken by a folder", "-i", "out",
      [](const Session& s) { fs::create_directory(s.Path("a.forge.NEW")); },
      [](const Session& s) {
          return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", CannotCreate(s, "a.forge.NEW", EISDIR)};
      },
+     1,
      [](const Session& s) { EXPECT_TRUE(fs::is_empty(s.Path("a.forge.NEW"))); }},
 };
 
@@ -123,14 +118,13 @@ TEST(FaultsDuringARun, EachEndsWithItsErrorAndKeepsWhatWasComplete) {
         Session session;
         WriteFileBytes(session.Path("a.forge"), Archive);
         fault.prepare(session);
-        const auto result = RunProcess(KESTRIN_EXECUTABLE, {fault.option, "a.forge", fault.folder},
-                                       session.folder.path(), "", fault.fileSizeLimit);
+        const auto result = session.Run({fault.option, "a.forge", fault.folder}, fault.fileSizeLimit);
         Lines expected = Banner;
         const std::string action = fault.option == "-e" ? "Exporting" : "Importing";
         expected.insert(expected.end(), {action + " files from a.forge to " + fault.folder + "...", ""});
         const Lines tail = fault.tail(session);
         expected.insert(expected.end(), tail.begin(), tail.end());
-        EXPECT_EQ(result.status, 0) << fault.what;
+        EXPECT_EQ(result.status, fault.status) << fault.what;
         EXPECT_EQ(result.lines, expected) << fault.what;
         EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), Archive) << fault.what;
         EXPECT_FALSE(fs::exists(session.Path("a.forge.NEW.partial"))) << fault.what;
@@ -173,13 +167,12 @@ TEST(FaultsDuringARun, ARebuildOfSmallEntriesStopsAtTheEntryThatFailed) {
         if (c.lastEntryPastTheEnd)
             PutInt32(archive, layout.indexTableOffset + 39 * layout.indexRecordSize + 16, LastSize + 100);
         WriteFileBytes(session.Path("a.forge"), archive);
-        const auto result = RunProcess(KESTRIN_EXECUTABLE, {"-i", "a.forge", "out"}, session.folder.path(), "",
-                                       c.fileSizeLimit);
+        const auto result = session.Run({"-i", "a.forge", "out"}, c.fileSizeLimit);
         Lines expected = Banner;
         expected.insert(expected.end(), {"Importing files from a.forge to out...", ""});
         for (int i = 0; i <= c.lastShown; ++i) expected.push_back("Importing " + std::to_string(i) + "-e");
         expected.push_back(c.error);
-        EXPECT_EQ(result.status, 0) << c.what;
+        EXPECT_EQ(result.status, 1) << c.what;
         EXPECT_EQ(result.lines, expected) << c.what;
         EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), archive) << c.what;
         EXPECT_FALSE(fs::exists(session.Path("a.forge.NEW"))) << c.what;
@@ -190,12 +183,12 @@ TEST(FaultsDuringARun, ARebuildOfSmallEntriesStopsAtTheEntryThatFailed) {
 TEST(FaultsDuringARun, ANamedPipeForAnArchiveIsNoFile) {
     for (const char* option : {"-e", "-i"}) {
         Session session;
-        ASSERT_EQ(::mkfifo(session.Full("a.forge").c_str(), 0600), 0);
-        const auto result = RunProcess(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, session.folder.path());
+        ASSERT_EQ(::mkfifo(session.Path("a.forge").c_str(), 0600), 0);
+        const auto result = session.Run({option, "a.forge", "out"});
         const std::string action = option[1] == 'e' ? "Exporting" : "Importing";
         Lines expected = Banner;
         expected.insert(expected.end(), {action + " files from a.forge to out...", "", "ERROR: File not found. Aborting..."});
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 1) << option;
         EXPECT_EQ(result.lines, expected) << option;
     }
 }

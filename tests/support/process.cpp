@@ -8,10 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace kestrin::test {
 
 namespace {
+
+std::string WithoutCarriageReturn(std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -19,13 +25,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
     while (start < text.size()) {
         auto end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        lines.push_back(WithoutCarriageReturn(text.substr(start, end - start)));
         start = end + 1;
     }
     return lines;
 }
+
+int StatusOf(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
 
 // Ignored signals stay ignored across exec, so the limit shows as EFBIG from the write.
 void LimitFileSize(uint64_t bytes) {
@@ -75,7 +81,67 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
-    return ProcessResult{WIFEXITED(status) ? WEXITSTATUS(status) : -1, SplitLines(output), usage.ru_maxrss};
+    return ProcessResult{StatusOf(status), SplitLines(output), usage.ru_maxrss};
+}
+
+RunningProcess::RunningProcess(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::filesystem::path& workingFolder) {
+    int toChild[2];
+    int fromChild[2];
+    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("pipe");
+    child_ = ::fork();
+    if (child_ < 0) throw std::runtime_error("fork");
+    if (child_ == 0) {
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        RunChild(program, arguments, workingFolder, toChild[0], fromChild[1], std::nullopt);
+    }
+    ::close(toChild[0]);
+    ::close(toChild[1]);
+    ::close(fromChild[1]);
+    output_ = fromChild[0];
+}
+
+RunningProcess::~RunningProcess() { Finish(); }
+
+std::optional<std::string> RunningProcess::ReadLine() {
+    for (;;) {
+        const auto end = pending_.find('\n');
+        if (end != std::string::npos) {
+            std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            return WithoutCarriageReturn(std::move(line));
+        }
+        char buffer[4096];
+        const ssize_t got = output_ < 0 ? 0 : ::read(output_, buffer, sizeof buffer);
+        if (got <= 0) {
+            if (pending_.empty()) return std::nullopt;
+            return WithoutCarriageReturn(std::exchange(pending_, std::string()));
+        }
+        pending_.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool RunningProcess::IsRunning() {
+    if (status_) return false;
+    int status = 0;
+    if (::waitpid(child_, &status, WNOHANG) != child_) return true;
+    status_ = StatusOf(status);
+    return false;
+}
+
+ProcessResult RunningProcess::Finish() {
+    ProcessResult result;
+    for (auto line = ReadLine(); line; line = ReadLine()) result.lines.push_back(*line);
+    if (output_ >= 0) ::close(output_);
+    output_ = -1;
+    if (!status_) {
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+        status_ = StatusOf(status);
+    }
+    result.status = *status_;
+    return result;
 }
 
 }  // namespace kestrin::test

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/os_errors.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrin::test {
+
+// The executable under test: the native build, or the Windows build's kestrin.exe run under
+// Wine when the test's environment names it. Full paths and error texts in the transcripts are
+// those of the OS the executable runs on.
+class Target {
+public:
+    static const Target& Current();
+
+    bool IsWindows() const { return windows_; }
+    const std::string& Executable() const { return executable_; }
+
+    // Runs `executable`, the target's own or a copy of it.
+    ProcessResult Run(const std::string& executable, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& workingFolder,
+                      std::optional<uint64_t> fileSizeLimit = std::nullopt) const;
+    // Starts the target's executable, to read its output while it runs.
+    std::unique_ptr<RunningProcess> Start(const std::vector<std::string>& arguments,
+                                          const std::filesystem::path& workingFolder) const;
+
+    // A full path as the executable prints it: Wine shows the Unix root as drive Z:.
+    std::string Shown(const std::filesystem::path& path) const;
+
+    std::string FailureText(OsFailure failure) const;
+
+private:
+    Target();
+    // The command line that runs `executable` with `arguments` on the target's OS.
+    std::vector<std::string> Command(const std::string& executable, const std::vector<std::string>& arguments) const;
+
+    std::string executable_;
+    bool windows_;
+    std::string winePrefix_;
+    std::vector<std::string> windowsFailureTexts_;
+};
+
+// A working folder of its own to run the target in.
+struct Session {
+    TempFolder folder;
+
+    std::filesystem::path Path(const std::string& name) const { return folder.path() / name; }
+    // The full path of `name` as the target prints it.
+    std::string Shown(const std::string& name) const { return Target::Current().Shown(Path(name)); }
+    std::string Put(const std::string& name, const Bytes& bytes) const {
+        WriteFileBytes(Path(name), bytes);
+        return name;
+    }
+
+    ProcessResult Run(const std::vector<std::string>& arguments,
+                      std::optional<uint64_t> fileSizeLimit = std::nullopt) const {
+        return Target::Current().Run(Target::Current().Executable(), arguments, folder.path(), fileSizeLimit);
+    }
+    std::unique_ptr<RunningProcess> Start(const std::vector<std::string>& arguments) const {
+        return Target::Current().Start(arguments, folder.path());
+    }
+};
+
+}  // namespace kestrin::test

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// The console texts every transcript of the tool holds, for the tests that run the executable.
+namespace kestrin::test {
+
+using Lines = std::vector<std::string>;
+
+inline const Lines Banner = {"Kestrin Tool [PC]", "Kestrin Team", "https://kestrin.example", ""};
+inline const Lines Usage = {"",
+                            "Usage: [option] <File.forge> <OutputFolder>",
+                            "Options: -e = Export Files",
+                            "         -i = Import Files",
+                            "         -h = This Help",
+                            ""};
+// The last two lines of a run that did its work.
+inline const Lines Done = {"Done.", ""};
+// What the tool writes before it waits for ENTER.
+inline const Lines PressEnter = {"", "Press ENTER to exit."};
+
+inline Lines Join(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+}  // namespace kestrin::test
