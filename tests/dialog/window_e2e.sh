@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The option window in a real X server of its own (Xvfb): size, place and picture, the link,
-# cancelled pickers, closing without a choice, a completed export and import with the closing
-# prompt, and the answer when there is no display at all.
+# The option window in a real X server of its own (Xvfb): size, place and picture, the name,
+# icon and kind it tells the desktop, the link, cancelled pickers by mouse and keyboard, closing
+# without a choice, the size at a higher desktop DPI, a completed export and import with the
+# closing prompt, and the answer when there is no display at all.
 #   window_e2e.sh <kestrin> <sample.forge> <picture.jpg> <artefact folder>
 set -uo pipefail
 kestrin=$1
@@ -151,6 +152,22 @@ opened() { [ -s "$tmp/opened" ]; }
 eventually opened || fail "the link opened nothing"
 [ "$(cat "$tmp/opened")" = "https://kestrin.example" ] || fail "the link opened [$(cat "$tmp/opened")]"
 
+# What the desktop knows the window by: its class, its icon, and its kind, a dialog.
+# The icon's first two numbers are its width and height.
+properties=$(xprop -id "$main" -f _NET_WM_ICON 32c ' = $0 x $1' WM_CLASS _NET_WM_WINDOW_TYPE _NET_WM_ICON)
+grep -qx 'WM_CLASS(STRING) = "kestrin", "Kestrin"' <<<"$properties" || fail "window class: $properties"
+grep -qx '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$properties" || fail "window type: $properties"
+grep -qx '_NET_WM_ICON(CARDINAL) = 256 x 256' <<<"$properties" || fail "window icon: $properties"
+
+# The keyboard alone: Return presses the focused button, Export at the start; after a
+# cancelled picker the focus is back on it, and keypad Enter presses it again.
+for key in Return KP_Enter; do
+  focus "$main"
+  xdotool key "$key"
+  eventually window_shown "$archive_title" || fail "$key on the focused button showed no archive picker"
+  cancel_picker "$archive_title"
+done
+
 click_export "$main"
 cancel_picker "$archive_title"
 click_import "$main"
@@ -163,6 +180,19 @@ focus "$main"
 xdotool key Escape
 finish_kestrin "closed without a choice"
 console_is "$banner" || fail "closed without a choice: the console holds more than the banner"
+
+# At a desktop DPI of 144 (Xft.dpi) the window and everything in it is half as large again.
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.dpi:\t144\n'
+start_kestrin
+wait_window "$main_title"
+main=$window
+geometry=$(xdotool getwindowgeometry "$main")
+grep -q "Geometry: 690x323" <<<"$geometry" || fail "window geometry at 144 DPI: $geometry"
+shot option-window-144dpi
+focus "$main"
+xdotool key Escape
+finish_kestrin "closed at 144 DPI"
+xprop -root -remove RESOURCE_MANAGER
 
 # A window program that dies is reported, not taken for a window closed without a choice.
 start_kestrin
