@@ -135,7 +135,7 @@ public:
         ::SetFocus(btn_Export);
         MSG message;
         while (FWindow != nullptr && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
-            // Tab between the buttons, Space to press one, Escape to close.
+            // Tab between the buttons, Space or Enter to press one, Escape to close.
             if (::IsDialogMessageW(FWindow, &message)) continue;
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
@@ -303,6 +303,12 @@ private:
                 FLinkPressed = false;
                 return 0;
             case WM_ACTIVATE: Activated(LOWORD(wParam) != WA_INACTIVE); return 0;
+            case DM_GETDEFID: {
+                // Enter, through the dialog keys, presses the button that has the focus.
+                const HWND focused = ::GetFocus();
+                if (focused != btn_Export && focused != btn_Import) return 0;
+                return MAKELRESULT(::GetDlgCtrlID(focused), DC_HASDEFID);
+            }
             case WM_DESTROY: FWindow = nullptr; return 0;
         }
         return ::DefWindowProcW(FWindow, message, wParam, lParam);
