@@ -54,6 +54,8 @@ printf '; FLTK preferences file format 1.0\n; vendor: fltk.org\n; application: f
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >"%s/opened"\n' "$tmp" >"$tmp/bin/xdg-open"
 chmod +x "$tmp/bin/xdg-open"
 cp "$sample" "$tmp/work/sample.forge"
+mkdir -p "$tmp/work/games"
+cp "$sample" "$tmp/work/games/other.forge"
 
 # Started in the work folder, which is where FLTK's chooser opens; standard input is a pipe the
 # test writes the ENTER into.
@@ -168,10 +170,15 @@ for key in Return KP_Enter; do
   cancel_picker "$archive_title"
 done
 
+# The pickers start in the working folder, and once an archive is picked, in its folder: the
+# second archive picker finds other.forge by its bare name.
 click_export "$main"
 cancel_picker "$archive_title"
 click_import "$main"
-type_into_picker "$archive_title" sample.forge Return
+type_into_picker "$archive_title" games/other.forge Return
+cancel_picker "$folder_title"
+click_export "$main"
+type_into_picker "$archive_title" other.forge Return
 cancel_picker "$folder_title"
 window_shown "$main_title" || fail "the window closed after cancelled pickers"
 kill -0 "$kestrin_pid" || fail "the program ended after cancelled pickers"
