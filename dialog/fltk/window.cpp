@@ -29,7 +29,7 @@ using form::ClientHeight;
 using form::ClientWidth;
 constexpr int DesignDpi = 96;
 // The form's font size in points. The form was laid out for Tahoma at 8 points; the desktop's
-// sans-serif reads as small at 8 as Tahoma at 7, so the window takes one point more.
+// sans-serif is smaller to the eye at the same size, so the window takes 9.
 constexpr int FontPoints = 9;
 // The class the desktop knows the window by (WM_CLASS "kestrin", "Kestrin").
 constexpr const char* WindowClass = "kestrin";
@@ -67,8 +67,9 @@ private:
     int FDpi;
 };
 
-// The desktop's own name for the window's kind, told to the window manager: a dialog, which
-// gets a close button and no minimise or maximise.
+// Tells the window manager that the window is a dialog, which gets a close button and no
+// minimise or maximise. FLTK 1.3 has no call for it and maps the window as it creates it: the
+// type goes out right behind the window's first requests, before anything is waited for.
 void MarkAsDialog(const Fl_Window& window) {
     const Atom type = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE", False);
     Atom dialog = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
@@ -120,8 +121,11 @@ Fl_Button* NewButton(const TScale& scale, const form::TBounds& designed, const c
     return button;
 }
 
-// The picture at the window's size: bilinear, since FLTK's default copy repeats pixels.
-std::unique_ptr<Fl_Image> ScaledPicture(Fl_Image& picture, int width, int height) {
+// The picture behind the controls at the window's size: scaled bilinearly, since FLTK's
+// default scaling repeats pixels.
+std::unique_ptr<Fl_Image> Picture(int width, int height) {
+    // The built-in picture, the only data this decoder of unchecked length is given.
+    Fl_JPEG_Image picture("Image1", PictureBytes);
     Fl_RGB_Image::RGB_scaling(FL_RGB_SCALING_BILINEAR);
     return std::unique_ptr<Fl_Image>(picture.copy(width, height));
 }
@@ -131,18 +135,16 @@ std::unique_ptr<Fl_Image> ScaledPicture(Fl_Image& picture, int width, int height
 class TFltkOptionWindow final : public TOptionWindow {
 public:
     TFltkOptionWindow(const TOptionTexts& texts, const TScale& scale)
-        : FPicture("Image1", PictureBytes),
-          FIcon("kestrin.png", IconBytes, static_cast<int>(IconSize)),
-          FWindow(scale(ClientWidth), scale(ClientHeight)),
+        : FPicture(Picture(scale(ClientWidth), scale(ClientHeight))),
+          FWindow(FPicture->w(), FPicture->h()),
           FPickerFolder(std::filesystem::current_path().string()) {
         const int width = FWindow.w();
         const int height = FWindow.h();
-        FScaledPicture = ScaledPicture(FPicture, width, height);
         FWindow.copy_label(std::string(texts.Caption).c_str());
         // Drawn in this order: the picture, the labels over it, the buttons above both. The
         // buttons' order is also the tab order.
         auto* image1 = new Fl_Box(0, 0, width, height);
-        image1->image(FScaledPicture.get());
+        image1->image(FPicture.get());
         NewLabel<TTextLabel>(scale, form::Label2, texts.Credit, FL_BLACK);
         lbl_Oskel = NewLabel<TLinkLabel>(scale, form::lbl_Oskel, texts.WebAddress, fl_rgb_color(form::LinkRed, 0, 0));
         btn_Export = NewButton(scale, form::btn_Export, "Export");
@@ -151,7 +153,9 @@ public:
         FWindow.size_range(width, height, width, height);
         FWindow.position(Fl::x() + (Fl::w() - width) / 2, Fl::y() + (Fl::h() - height) / 2);
         FWindow.xclass(WindowClass);
-        FWindow.icon(&FIcon);
+        // FLTK keeps a copy of the icon.
+        const Fl_PNG_Image icon("kestrin.png", IconBytes, static_cast<int>(IconSize));
+        FWindow.icon(&icon);
         FWindow.set_modal();
     }
 
@@ -167,7 +171,8 @@ public:
 
     std::optional<std::string> ShowArchivePicker(const TFileFilter& filter, const std::string& title) override {
         Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_FILE);
-        // FLTK shows a filter as its name followed at once by "(pattern)".
+        // FLTK shows a filter as its name followed at once by "(pattern)": with a blank after the
+        // name, that is the filter's caption.
         chooser.filter((filter.Name + " \t" + filter.Pattern).c_str());
         chooser.title(title.c_str());
         chooser.directory(FPickerFolder.c_str());
@@ -204,10 +209,8 @@ public:
     void OpenAddress(const std::string& address) override { fl_open_uri(address.c_str()); }
 
 private:
-    // Declared before the window, which draws them, so that they outlive the window.
-    Fl_JPEG_Image FPicture;
-    std::unique_ptr<Fl_Image> FScaledPicture;
-    Fl_PNG_Image FIcon;
+    // Declared before the window, which draws it, so that it outlives the window.
+    std::unique_ptr<Fl_Image> FPicture;
     Fl_Double_Window FWindow;
     // Where the pickers open: the working folder, then the folder of the archive last picked.
     std::string FPickerFolder;
