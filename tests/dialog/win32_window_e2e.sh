@@ -101,14 +101,14 @@ eventually picker_gone || fail "the archive picker did not close"
 kill -0 "$kestrin_pid" 2>/dev/null || fail "a cancelled picker ended the program"
 
 # The keyboard alone: the button that opened a cancelled picker has the focus again, and
-# Return presses it.
-for round in first second; do
-  xdotool windowfocus --sync "$window" key Return
+# Return, then keypad Enter, presses it.
+for key in Return KP_Enter; do
+  xdotool windowfocus --sync "$window" key "$key"
   eventually xdotool search --onlyvisible --name '^Select the FORGE file$' >/dev/null ||
-    fail "Return showed no archive picker the $round time"
+    fail "$key on the focused button showed no archive picker"
   picker=$(xdotool search --onlyvisible --name '^Select the FORGE file$' | head -n 1)
   xdotool windowfocus --sync "$picker" key Escape
-  eventually picker_gone || fail "the archive picker did not close the $round time"
+  eventually picker_gone || fail "the archive picker did not close after $key"
 done
 xdotool windowfocus --sync "$window" key Escape
 expect_end "closing the window"
