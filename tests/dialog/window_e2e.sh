@@ -132,11 +132,16 @@ grep -q "Position: $expected_place " <<<"$geometry" || fail "window not centred 
 mkdir -p "$artefacts"
 shot() { import -window "$main" "$artefacts/$1.png"; }
 shot option-window
-# Above the controls the window shows the built-in picture (up to JPEG decoding differences).
-convert "$artefacts/option-window.png" -crop 460x175+0+0 +repage "$tmp/shown-picture.png"
-convert "$picture" -crop 460x175+0+0 +repage "$tmp/built-picture.png"
-difference=$(compare -metric RMSE "$tmp/shown-picture.png" "$tmp/built-picture.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
-awk -v d="$difference" 'BEGIN { exit !(d < 0.02) }' || fail "the picture differs from $picture (RMSE $difference)"
+# Above the controls (the top WxH) the screenshot shows the built-in picture at the window's
+# size, up to differences of JPEG decoding and scaling.
+shows_picture() {
+  local screenshot=$1 window_size=$2 top=$3 difference
+  convert "$artefacts/$screenshot.png" -crop "$top+0+0" +repage "$tmp/shown-picture.png"
+  convert "$picture" -resize "$window_size!" -crop "$top+0+0" +repage "$tmp/built-picture.png"
+  difference=$(compare -metric RMSE "$tmp/shown-picture.png" "$tmp/built-picture.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+  awk -v d="$difference" 'BEGIN { exit !(d < 0.02) }' || fail "$screenshot: the picture differs from $picture (RMSE $difference)"
+}
+shows_picture option-window 460x215 460x175
 
 # The link region, compared pixel for pixel: changed while the mouse is over it, as before after.
 link_region() { convert "$artefacts/$1.png" -crop 200x15+130+199 +repage "$tmp/$1-link.png"; }
@@ -196,6 +201,7 @@ main=$window
 geometry=$(xdotool getwindowgeometry "$main")
 grep -q "Geometry: 690x323" <<<"$geometry" || fail "window geometry at 144 DPI: $geometry"
 shot option-window-144dpi
+shows_picture option-window-144dpi 690x323 690x262
 focus "$main"
 xdotool key Escape
 finish_kestrin "closed at 144 DPI"
