@@ -5,6 +5,16 @@
 
 namespace kestrin::dialog {
 
+// One entry of a picker's type list: the name the user reads and the pattern of the files it
+// lets through.
+struct TFileFilter {
+    std::string Name;
+    std::string Pattern;
+
+    // How the picker shows the entry: "FORGE Files (*.forge)".
+    std::string Caption() const { return Name + " (" + Pattern + ")"; }
+};
+
 // The two font styles of the web-link label: as designed, and while the mouse is over it.
 enum class TLinkStyle { Bold, BoldItalicUnderline };
 
@@ -15,9 +25,9 @@ class TOptionWindow {
 public:
     virtual ~TOptionWindow() = default;
 
-    // The archive picker (OpenD_Input). `filter` is in the form "Name (*.ext)|*.ext". Returns
-    // the chosen file's full path, or nothing when the user cancels.
-    virtual std::optional<std::string> ShowArchivePicker(const std::string& filter, const std::string& title) = 0;
+    // The archive picker (OpenD_Input), showing the files of `filter`. Returns the chosen file's
+    // full path, or nothing when the user cancels.
+    virtual std::optional<std::string> ShowArchivePicker(const TFileFilter& filter, const std::string& title) = 0;
 
     // The folder picker (SelectFolderD). Returns the chosen folder's full path as the picker
     // gives it, or nothing when the user cancels.

@@ -6,7 +6,7 @@ namespace kestrin::dialog {
 
 namespace {
 
-constexpr const char* ArchiveFilter = "FORGE Files (*.forge)|*.forge";
+const TFileFilter ArchiveFilter{"FORGE Files", "*.forge"};
 constexpr const char* ArchiveTitle = "Select the FORGE file";
 constexpr const char* FolderTitle = "Select the folder";
 

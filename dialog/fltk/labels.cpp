@@ -4,6 +4,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <utility>
 
 #include "dialog/visual_option.h"
@@ -12,12 +13,16 @@ namespace kestrin::dialog::fltk {
 
 namespace {
 
-int TextWidth(const std::string& text, Fl_Font font, Fl_Fontsize size) {
+struct TTextSize {
+    int Width;
+    int Height;
+};
+
+TTextSize TextSize(const std::string& text, Fl_Font font, Fl_Fontsize size) {
     fl_font(font, size);
-    int width = 0;
-    int height = 0;
-    fl_measure(text.c_str(), width, height, 0);
-    return width;
+    TTextSize measured{0, 0};
+    fl_measure(text.c_str(), measured.Width, measured.Height, 0);
+    return measured;
 }
 
 }  // namespace
@@ -35,9 +40,10 @@ void TTextLabel::SetStyle(Fl_Font font, bool underline) {
     if (window() != nullptr) window()->damage(FL_DAMAGE_EXPOSE, x(), y(), w(), h());
 }
 
-void TTextLabel::WidenToText() {
-    const int width = TextWidth(FText, labelfont(), labelsize());
-    if (width > w()) resize(x() - (width - w() + 1) / 2, y(), width, h());
+void TTextLabel::GrowToText() {
+    const TTextSize text = TextSize(FText, labelfont(), labelsize());
+    const int width = std::max(w(), text.Width);
+    resize(x() - (width - w() + 1) / 2, y(), width, std::max(h(), text.Height));
 }
 
 void TTextLabel::draw() {
@@ -46,7 +52,7 @@ void TTextLabel::draw() {
     fl_color(labelcolor());
     const int baseline = y() + fl_height() - fl_descent();
     fl_draw(FText.c_str(), x(), baseline);
-    if (FUnderline) fl_line(x(), baseline + 1, x() + TextWidth(FText, labelfont(), labelsize()) - 1, baseline + 1);
+    if (FUnderline) fl_line(x(), baseline + 1, x() + TextSize(FText, labelfont(), labelsize()).Width - 1, baseline + 1);
     fl_pop_clip();
 }
 

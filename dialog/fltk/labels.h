@@ -20,8 +20,8 @@ public:
     const std::string& Text() const { return FText; }
     void SetStyle(Fl_Font font, bool underline);
 
-    // Widens the label about its centre when its text in its font is wider than the label.
-    void WidenToText();
+    // Grows the label to its text in its font: wider about its centre, taller downwards.
+    void GrowToText();
 
 protected:
     void draw() override;

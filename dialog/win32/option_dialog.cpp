@@ -9,17 +9,20 @@
 #include <utility>
 
 #include "dialog/form_layout.h"
+#include "dialog/pictures.h"
 #include "dialog/win32/com.h"
 #include "dialog/win32/pickers.h"
 #include "dialog/win32/picture.h"
-#include "dialog/win32/text.h"
+#include "platform/windows/native.h"
+#include "platform/windows/resources.h"
 
 namespace kestrin::dialog {
 
 namespace {
 
+using platform::win::Narrow;
+using platform::win::Widen;
 using win32::TGdiObject;
-using win32::Wide;
 
 // The form as designed, in pixels at 96 dots per inch.
 constexpr int DesignDpi = 96;
@@ -73,7 +76,11 @@ void RegisterWindowClass(WNDPROC procedure) {
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
     windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hIcon = ::LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hIcon = ::LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(KESTRIN_ICON));
+    // The title bar's size, drawn from its own image in the icon rather than shrunk.
+    windowClass.hIconSm = static_cast<HICON>(::LoadImageW(windowClass.hInstance, MAKEINTRESOURCEW(KESTRIN_ICON),
+                                                          IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                          ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = ClassName;
     // A second registration in the same process fails harmlessly: the class is already there.
@@ -89,9 +96,9 @@ public:
           FFont(NewFont(FDpi, false, false, false)),
           FBoldFont(NewFont(FDpi, true, false, false)),
           FHoverFont(NewFont(FDpi, true, true, true)),
-          FPicture(win32::DecodePicture(win32::PictureBytes, win32::PictureSize)),
-          Label2{Wide(LabelCaption(texts.Credit)), Scaled(form::Label2), RGB(0, 0, 0), FBoldFont.get()},
-          lbl_Oskel{Wide(LabelCaption(texts.WebAddress)), Scaled(form::lbl_Oskel), LinkColor,
+          FPicture(win32::DecodePicture(PictureBytes, PictureSize)),
+          Label2{Widen(LabelCaption(texts.Credit)), Scaled(form::Label2), RGB(0, 0, 0), FBoldFont.get()},
+          lbl_Oskel{Widen(LabelCaption(texts.WebAddress)), Scaled(form::lbl_Oskel), LinkColor,
                     FBoldFont.get()} {
         RegisterWindowClass(&TWin32OptionWindow::WindowProcedure);
         RECT frame = Scaled(RECT{0, 0, ClientWidth, ClientHeight});
@@ -100,10 +107,11 @@ public:
         const int height = frame.bottom - frame.top;
         RECT work{};
         ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        FWindow = ::CreateWindowExW(0, ClassName, Wide(texts.Caption).c_str(), WindowStyle,
+        FWindow = ::CreateWindowExW(0, ClassName, Widen(texts.Caption).c_str(), WindowStyle,
                                     work.left + (work.right - work.left - width) / 2,
                                     work.top + (work.bottom - work.top - height) / 2, width, height, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), this);
+        if (FWindow == nullptr) return;
         // Created in tab order: Export first.
         btn_Export = NewButton(form::btn_Export, L"Export", ExportId);
         btn_Import = NewButton(form::btn_Import, L"Import", ImportId);
@@ -116,6 +124,9 @@ public:
         if (FWindow != nullptr) ::DestroyWindow(FWindow);
     }
 
+    // Wine without an X display to draw on creates no window.
+    bool Created() const { return FWindow != nullptr; }
+
     // Runs the window modally on this thread until a completed button or the user closes it.
     void ShowModal(TVisualOption& form) {
         FForm = &form;
@@ -124,7 +135,7 @@ public:
         ::SetFocus(btn_Export);
         MSG message;
         while (FWindow != nullptr && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
-            // Tab between the buttons, Space to press one, Escape to close.
+            // Tab between the buttons, Space or Enter to press one, Escape to close.
             if (::IsDialogMessageW(FWindow, &message)) continue;
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
@@ -132,8 +143,8 @@ public:
         FForm = nullptr;
     }
 
-    std::optional<std::string> ShowArchivePicker(const std::string& filter, const std::string& title) override {
-        return win32::PickFile(FWindow, win32::FileTypesOf(filter), title);
+    std::optional<std::string> ShowArchivePicker(const TFileFilter& filter, const std::string& title) override {
+        return win32::PickFile(FWindow, filter, title);
     }
 
     std::optional<std::string> ShowFolderPicker(const std::string& title) override {
@@ -144,7 +155,7 @@ public:
 
     void Close() override { ::DestroyWindow(FWindow); }
 
-    std::string LinkCaption() const override { return win32::Narrow(lbl_Oskel.Text); }
+    std::string LinkCaption() const override { return Narrow(lbl_Oskel.Text); }
 
     void SetLinkStyle(TLinkStyle style) override {
         const HFONT font = style == TLinkStyle::BoldItalicUnderline ? FHoverFont.get() : FBoldFont.get();
@@ -159,7 +170,7 @@ public:
     // The show command 0 (SW_HIDE) is the one the address has always been opened with; the
     // desktop's handler shows its own window.
     void OpenAddress(const std::string& address) override {
-        ::ShellExecuteW(FWindow, L"open", Wide(address).c_str(), nullptr, nullptr, SW_HIDE);
+        ::ShellExecuteW(FWindow, L"open", Widen(address).c_str(), nullptr, nullptr, SW_HIDE);
     }
 
 private:
@@ -244,6 +255,17 @@ private:
         }
     }
 
+    // A window that is not a dialog box keeps no keyboard focus across a picker or another
+    // program by itself: the button that had it gets it back, the first one at the start.
+    void Activated(bool active) {
+        if (!active) {
+            const HWND focused = ::GetFocus();
+            if (focused != nullptr && ::IsChild(FWindow, focused)) FFocused = focused;
+            return;
+        }
+        ::SetFocus(FFocused != nullptr ? FFocused : btn_Export);
+    }
+
     void MouseLeft() {
         if (!FHovering) return;
         FHovering = false;
@@ -280,6 +302,13 @@ private:
                     FForm->lbl_OskelClick();
                 FLinkPressed = false;
                 return 0;
+            case WM_ACTIVATE: Activated(LOWORD(wParam) != WA_INACTIVE); return 0;
+            case DM_GETDEFID: {
+                // Enter, through the dialog keys, presses the button that has the focus.
+                const HWND focused = ::GetFocus();
+                if (focused != btn_Export && focused != btn_Import) return 0;
+                return MAKELRESULT(::GetDlgCtrlID(focused), DC_HASDEFID);
+            }
             case WM_DESTROY: FWindow = nullptr; return 0;
         }
         return ::DefWindowProcW(FWindow, message, wParam, lParam);
@@ -306,6 +335,7 @@ private:
     HWND FWindow = nullptr;
     HWND btn_Export = nullptr;
     HWND btn_Import = nullptr;
+    HWND FFocused = nullptr;
     TVisualOption* FForm = nullptr;
     bool FHovering = false;
     bool FLinkPressed = false;
@@ -313,10 +343,10 @@ private:
 
 }  // namespace
 
-// Windows always has a desktop to show the window on.
 bool ShowOptionDialog(const TOptionTexts& texts, TRunValueRefs values, std::function<void()> dispatchOption) {
     const win32::TComApartment apartment;
     TWin32OptionWindow window(texts);
+    if (!window.Created()) return false;
     TVisualOption form(window, values, std::move(dispatchOption));
     window.ShowModal(form);
     return true;

@@ -16,11 +16,6 @@ struct TDeleteObject {
 template <typename THandle>
 using TGdiObject = std::unique_ptr<std::remove_pointer_t<THandle>, TDeleteObject>;
 
-// The JPEG picture behind the window's controls, built into the executable from
-// dialog/picture.jpg.
-extern const unsigned char PictureBytes[];
-extern const std::size_t PictureSize;
-
 // Decodes an image file held in memory, with the system's imaging component, into a bitmap
 // GDI can draw; nothing when it cannot. Needs COM on the thread.
 TGdiObject<HBITMAP> DecodePicture(const unsigned char* bytes, std::size_t size);

@@ -27,8 +27,8 @@ public:
 
     explicit FakeWindow(std::vector<std::string>& log) : Log(log) {}
 
-    Answer ShowArchivePicker(const std::string& filter, const std::string& title) override {
-        Log.push_back("archive picker: " + filter + ", " + title);
+    Answer ShowArchivePicker(const TFileFilter& filter, const std::string& title) override {
+        Log.push_back("archive picker: " + filter.Caption() + "|" + filter.Pattern + ", " + title);
         return Next(ArchiveAnswers);
     }
     Answer ShowFolderPicker(const std::string& title) override {
@@ -77,6 +77,7 @@ struct ClickCase {
     const char* expectedForgeFile;
     const char* expectedOutputFolder;
     bool expectedPause;
+    friend void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ButtonClick : public testing::TestWithParam<ClickCase> {};

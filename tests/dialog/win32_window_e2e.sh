@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The option window of kestrin.exe under Wine in an X server of its own (Xvfb): size and
-# picture, the link's hover style, a cancelled picker, closing without a choice, and a
-# completed export through the system's pickers with the closing prompt; each with its exit status.
+# The option window of kestrin.exe under Wine in an X server of its own (Xvfb): size and
+# picture, the link's hover style, a cancelled picker by mouse and keyboard, closing without a
+# choice, a completed export through the system's pickers with the closing prompt, and the
+# answer when there is no display at all; each with its exit status.
 #   win32_window_e2e.sh <wine-run> <wine prefix> <kestrin.exe> <sample.forge> <picture.jpg> <artefact folder>
 set -uo pipefail
 wine_run=$1
@@ -18,6 +20,20 @@ source "$(dirname "$0")/x_session.sh"
 
 mkdir -p "$artefacts" "$tmp/work/out"
 cp "$sample" "$tmp/work/sample.forge"
+
+console_is() { diff <(printf '%s' "$1") <(tr -d '\r' <"$tmp/out") >&2; }
+banner=$'Kestrin Tool [PC]\nKestrin Team\nhttps://kestrin.example\n\n'
+usage=$'\nUsage: [option] <File.forge> <OutputFolder>\nOptions: -e = Export Files\n         -i = Import Files\n         -h = This Help\n\n'
+
+# --- Without a display: the ERROR line and the usage text, as on Linux. ------------------------
+(cd "$tmp/work" && timeout 120 env -u DISPLAY -u WAYLAND_DISPLAY "$wine_run" "$prefix" "$kestrin" </dev/null >"$tmp/out" 2>>"$tmp/err")
+status=$?
+[ "$status" -eq 1 ] || fail "no display: exit status $status"
+console_is "$banner"$'ERROR: The option window cannot be shown without a display; run the tool with its arguments instead.\n'"$usage" ||
+  fail "no display: console differs"
+# Wine's processes of that start know no display either: they must be gone before the next.
+WINEPREFIX=$prefix timeout 60 wineserver -w || fail "Wine did not end after the start without a display"
+
 start_x_server 1024x768
 
 # Started in the work folder with standard input a pipe the test writes the ENTER into; the
@@ -45,9 +61,6 @@ expect_end() {
   exec 4>&-
   [ "$status" -eq "$expected" ] || fail "$1: exit status $status"
 }
-
-console_is() { diff <(printf '%s' "$1") <(tr -d '\r' <"$tmp/out") >&2; }
-banner=$'Kestrin Tool [PC]\nKestrin Team\nhttps://kestrin.example\n\n'
 
 # The window's area of the screen, or a part of it (WxH+X+Y inside the window).
 shot() {
@@ -90,6 +103,17 @@ xdotool windowfocus --sync "$picker" key Escape
 picker_gone() { ! xdotool search --onlyvisible --name '^Select the FORGE file$' >/dev/null; }
 eventually picker_gone || fail "the archive picker did not close"
 kill -0 "$kestrin_pid" 2>/dev/null || fail "a cancelled picker ended the program"
+
+# The keyboard alone: the button that opened a cancelled picker has the focus again, and
+# Return, then keypad Enter, presses it.
+for key in Return KP_Enter; do
+  xdotool windowfocus --sync "$window" key "$key"
+  eventually xdotool search --onlyvisible --name '^Select the FORGE file$' >/dev/null ||
+    fail "$key on the focused button showed no archive picker"
+  picker=$(xdotool search --onlyvisible --name '^Select the FORGE file$' | head -n 1)
+  xdotool windowfocus --sync "$picker" key Escape
+  eventually picker_gone || fail "the archive picker did not close after $key"
+done
 xdotool windowfocus --sync "$window" key Escape
 expect_end "closing the window"
 console_is "$banner" || fail "closing the window: console differs"

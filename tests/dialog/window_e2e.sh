@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The option window in a real X server of its own (Xvfb): size, place and picture, the link,
-# cancelled pickers, closing without a choice, a completed export and import and a failed import
-# with the closing prompt, and the answer when there is no display at all; each with its exit
-# status.
+# The option window in a real X server of its own (Xvfb): size, place and picture, the name,
+# icon and kind it tells the desktop, the link, cancelled pickers by mouse and keyboard, closing
+# without a choice, the size at a higher desktop DPI, a completed export and import and a failed
+# import with the closing prompt, and the answer when there is no display at all; each with its
+# exit status.
 #   window_e2e.sh <kestrin> <sample.forge> <picture.jpg> <artefact folder>
 set -uo pipefail
 kestrin=$1
@@ -54,6 +55,8 @@ printf '; FLTK preferences file format 1.0\n; vendor: fltk.org\n; application: f
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >"%s/opened"\n' "$tmp" >"$tmp/bin/xdg-open"
 chmod +x "$tmp/bin/xdg-open"
 cp "$sample" "$tmp/work/sample.forge"
+mkdir -p "$tmp/work/games"
+cp "$sample" "$tmp/work/games/other.forge"
 
 # Started in the work folder, which is where FLTK's chooser opens; standard input is a pipe the
 # test writes the ENTER into.
@@ -130,11 +133,16 @@ grep -q "Position: $expected_place " <<<"$geometry" || fail "window not centred 
 mkdir -p "$artefacts"
 shot() { import -window "$main" "$artefacts/$1.png"; }
 shot option-window
-# Above the controls the window shows the built-in picture (up to JPEG decoding differences).
-convert "$artefacts/option-window.png" -crop 460x175+0+0 +repage "$tmp/shown-picture.png"
-convert "$picture" -crop 460x175+0+0 +repage "$tmp/built-picture.png"
-difference=$(compare -metric RMSE "$tmp/shown-picture.png" "$tmp/built-picture.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
-awk -v d="$difference" 'BEGIN { exit !(d < 0.02) }' || fail "the picture differs from $picture (RMSE $difference)"
+# Above the controls (the top WxH) the screenshot shows the built-in picture at the window's
+# size, up to differences of JPEG decoding and scaling.
+shows_picture() {
+  local screenshot=$1 window_size=$2 top=$3 difference
+  convert "$artefacts/$screenshot.png" -crop "$top+0+0" +repage "$tmp/shown-picture.png"
+  convert "$picture" -resize "$window_size!" -crop "$top+0+0" +repage "$tmp/built-picture.png"
+  difference=$(compare -metric RMSE "$tmp/shown-picture.png" "$tmp/built-picture.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+  awk -v d="$difference" 'BEGIN { exit !(d < 0.02) }' || fail "$screenshot: the picture differs from $picture (RMSE $difference)"
+}
+shows_picture option-window 460x215 460x175
 
 # The link region, compared pixel for pixel: changed while the mouse is over it, as before after.
 link_region() { convert "$artefacts/$1.png" -crop 200x15+130+199 +repage "$tmp/$1-link.png"; }
@@ -152,10 +160,31 @@ opened() { [ -s "$tmp/opened" ]; }
 eventually opened || fail "the link opened nothing"
 [ "$(cat "$tmp/opened")" = "https://kestrin.example" ] || fail "the link opened [$(cat "$tmp/opened")]"
 
+# What the desktop knows the window by: its class, its icon, and its kind, a dialog.
+# The icon's first two numbers are its width and height.
+properties=$(xprop -id "$main" -f _NET_WM_ICON 32c ' = $0 x $1' WM_CLASS _NET_WM_WINDOW_TYPE _NET_WM_ICON)
+grep -qx 'WM_CLASS(STRING) = "kestrin", "Kestrin"' <<<"$properties" || fail "window class: $properties"
+grep -qx '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$properties" || fail "window type: $properties"
+grep -qx '_NET_WM_ICON(CARDINAL) = 256 x 256' <<<"$properties" || fail "window icon: $properties"
+
+# The keyboard alone: Return presses the focused button, Export at the start; after a
+# cancelled picker the focus is back on it, and keypad Enter presses it again.
+for key in Return KP_Enter; do
+  focus "$main"
+  xdotool key "$key"
+  eventually window_shown "$archive_title" || fail "$key on the focused button showed no archive picker"
+  cancel_picker "$archive_title"
+done
+
+# The pickers start in the working folder, and once an archive is picked, in its folder: the
+# second archive picker finds other.forge by its bare name.
 click_export "$main"
 cancel_picker "$archive_title"
 click_import "$main"
-type_into_picker "$archive_title" sample.forge Return
+type_into_picker "$archive_title" games/other.forge Return
+cancel_picker "$folder_title"
+click_export "$main"
+type_into_picker "$archive_title" other.forge Return
 cancel_picker "$folder_title"
 window_shown "$main_title" || fail "the window closed after cancelled pickers"
 kill -0 "$kestrin_pid" || fail "the program ended after cancelled pickers"
@@ -164,6 +193,20 @@ focus "$main"
 xdotool key Escape
 finish_kestrin "closed without a choice"
 console_is "$banner" || fail "closed without a choice: the console holds more than the banner"
+
+# At a desktop DPI of 144 (Xft.dpi) the window and everything in it is half as large again.
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.dpi:\t144\n'
+start_kestrin
+wait_window "$main_title"
+main=$window
+geometry=$(xdotool getwindowgeometry "$main")
+grep -q "Geometry: 690x323" <<<"$geometry" || fail "window geometry at 144 DPI: $geometry"
+shot option-window-144dpi
+shows_picture option-window-144dpi 690x323 690x262
+focus "$main"
+xdotool key Escape
+finish_kestrin "closed at 144 DPI"
+xprop -root -remove RESOURCE_MANAGER
 
 # A window program that dies is reported, not taken for a window closed without a choice.
 start_kestrin
