@@ -66,13 +66,16 @@ round_trips() {
   "$fixture_program" "$run"
   local layout output status
   for layout in "${layouts[@]}"; do
+    # The program's exit status comes through the pipe by pipefail.
     output=$(cd "$run" && "$@" -e "$layout.forge" "$layout.out" 2>&1 | tr -d '\r')
-    status=${PIPESTATUS[0]}
+    status=$?
     check "$label $layout: export exits with 0 (got $status)" equal_text "$status" 0
     check "$label $layout: export ends with Done. and prints no error" ends_well "$output"
     check "$label $layout: the exported files are the entries" diff -r "$run/$layout.expected" "$run/$layout.out"
 
     output=$(cd "$run" && "$@" -i "$layout.forge" "$layout.out" 2>&1 | tr -d '\r')
+    status=$?
+    check "$label $layout: import exits with 0 (got $status)" equal_text "$status" 0
     check "$label $layout: import ends with Done. and prints no error" ends_well "$output"
     check "$label $layout: the archive rebuilt from unchanged files is the source" cmp "$run/$layout.forge.NEW" "$run/$layout.forge"
 
