@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Unpacks each download that scripts/package wrote into a fresh folder and runs it as a user
+# would, from a working folder of its own: export and import of an archive of every layout, checked
+# byte for byte, and nothing written into the unpacked programs' folders. Also checks the Debian
+# package's fields and files, and that `cmake --install` lays out the same tree.
+#
+#   package_test.sh DIST PACKAGE_FIXTURE WINE_PREFIX LINUX_BUILD
+#
+# DIST holds the downloads, PACKAGE_FIXTURE is the built tests/package/package_fixture,
+# WINE_PREFIX a Wine prefix for kestrin.exe (made on first use) and LINUX_BUILD the build folder
+# that the Linux downloads came from.
+set -uo pipefail
+[ $# -eq 4 ] || { echo "usage: package_test.sh DIST PACKAGE_FIXTURE WINE_PREFIX LINUX_BUILD" >&2; exit 2; }
+root=$(cd "$(dirname "$0")/../.." && pwd)
+dist=$(realpath "$1")
+fixture_program=$(realpath "$2")
+wine_prefix=$(realpath -m "$3")
+linux_build=$(realpath "$4")
+
+version=$(sed -n 's/^project(Kestrin VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+layouts=(v25 v25-ac1 v26 v27 v28 v29)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+# check DESCRIPTION COMMAND...: one check, counted; a failure is reported and the test goes on.
+check() {
+  local description=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $description"
+  fi
+}
+
+# Every path under a folder with its type, size, mode, link target, time and content.
+listing() {
+  (cd "$1" && find . -printf '%p %y %s %m %l %T@\n' | sort && find . -type f -exec sha256sum {} + | sort)
+}
+
+same_names() { [ "$(cd "$1" && find . | sort)" = "$2" ]; }
+equal_text() { [ "$1" = "$2" ]; }
+has_line() { grep -qxF -- "$2" <<<"$1"; }
+lacks_text() { ! grep -qF -- "$2" <<<"$1"; }
+has_text() { grep -qF -- "$2" <<<"$1"; }
+ends_well() { has_line "$1" "Done." && lacks_text "$1" "ERROR: "; }
+needs_no_library() { ! objdump -p "$1" | grep -q NEEDED; }
+# The package that installed a library, under either name that a merged /usr gives it.
+package_of() {
+  local candidate
+  for candidate in "$1" "/usr$1" "${1#/usr}"; do
+    dpkg -S "$candidate" 2>/dev/null | head -1 | cut -d: -f1 && return
+  done
+}
+is_png() { [ -f "$1" ] && [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]; }
+
+# Export and import of every layout with the program given, in a working folder of its own.
+round_trips() {
+  local label=$1
+  shift
+  local run="$work/run-$label"
+  mkdir "$run"
+  "$fixture_program" "$run"
+  local layout output status
+  for layout in "${layouts[@]}"; do
+    # The program's exit status comes through the pipe by pipefail.
+    output=$(cd "$run" && "$@" -e "$layout.forge" "$layout.out" 2>&1 | tr -d '\r')
+    status=$?
+    check "$label $layout: export exits with 0 (got $status)" equal_text "$status" 0
+    check "$label $layout: export ends with Done. and prints no error" ends_well "$output"
+    check "$label $layout: the exported files are the entries" diff -r "$run/$layout.expected" "$run/$layout.out"
+
+    output=$(cd "$run" && "$@" -i "$layout.forge" "$layout.out" 2>&1 | tr -d '\r')
+    status=$?
+    check "$label $layout: import exits with 0 (got $status)" equal_text "$status" 0
+    check "$label $layout: import ends with Done. and prints no error" ends_well "$output"
+    check "$label $layout: the archive rebuilt from unchanged files is the source" cmp "$run/$layout.forge.NEW" "$run/$layout.forge"
+
+    cp "$run/$layout.changed/"* "$run/$layout.out/"
+    (cd "$run" && "$@" -i "$layout.forge" "$layout.out" >/dev/null 2>&1)
+    check "$label $layout: the archive rebuilt with a changed file holds it" cmp "$run/$layout.forge.NEW" "$run/$layout.changed.forge"
+  done
+}
+
+# The Readme.txt shipped is the one the program writes beside itself when it is missing.
+shipped_readme_is_written_one() {
+  local label=$1 shipped=$2 program=$3
+  shift 3
+  local fresh="$work/fresh-$label"
+  mkdir "$fresh"
+  cp "$program" "$fresh/"
+  (cd "$work" && "$@" "$fresh/$(basename "$program")" -h - - >/dev/null 2>&1)
+  check "$label: the shipped Readme.txt is the one the program writes" cmp "$shipped" "$fresh/Readme.txt"
+}
+
+# Without a display the tool starts kestrin-window from its own folder, which says so.
+window_program_found() {
+  local label=$1 program=$2
+  local output
+  output=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$program" </dev/null 2>&1)
+  check "$label: the option window program starts and finds no display" has_text "$output" "without a display"
+}
+
+tarball="$dist/kestrin-$version-linux-x86_64.tar.gz"
+deb="$dist/kestrin_${version}_amd64.deb"
+zip="$dist/kestrin-$version-windows-x64.zip"
+for download in "$tarball" "$deb" "$zip"; do
+  check "$(basename "$download") is there" test -f "$download"
+done
+
+# The Linux tarball: one folder.
+if [ -f "$tarball" ]; then
+  mkdir "$work/tar"
+  tar -xzf "$tarball" -C "$work/tar"
+  folder="$work/tar/kestrin-$version-linux-x86_64"
+  check "tarball: one folder with the programs, Readme.txt, README.md and LICENSE" same_names "$work/tar" \
+    "$(printf '%s\n' . ./kestrin-$version-linux-x86_64 ./kestrin-$version-linux-x86_64/{LICENSE,README.md,Readme.txt,kestrin,kestrin-window} | sort)"
+  check "tarball: kestrin needs no shared library" needs_no_library "$folder/kestrin"
+  before=$(listing "$work/tar")
+  round_trips tar "$folder/kestrin"
+  window_program_found tar "$folder/kestrin"
+  check "tarball: the runs wrote nothing into the program folder" equal_text "$(listing "$work/tar")" "$before"
+  shipped_readme_is_written_one tar "$folder/Readme.txt" "$folder/kestrin"
+fi
+
+# The Debian package: its fields, its files, and the programs run through /usr/bin/kestrin.
+if [ -f "$deb" ]; then
+  check "deb: Package is kestrin" equal_text "$(dpkg-deb -f "$deb" Package)" kestrin
+  check "deb: Version is $version" equal_text "$(dpkg-deb -f "$deb" Version)" "$version"
+  check "deb: Architecture is amd64" equal_text "$(dpkg-deb -f "$deb" Architecture)" amd64
+  mkdir "$work/deb"
+  dpkg-deb -x "$deb" "$work/deb"
+  window="$work/deb/usr/lib/kestrin/kestrin-window"
+  # The packages of the libraries that kestrin-window loads, found apart from dpkg-shlibdeps.
+  library_packages=$(objdump -p "$window" | awk '/NEEDED/ {print $2}' | while read -r library; do
+    path=$(ldd "$window" | awk -v name="$library" '$1 == name {print $3}')
+    package_of "$path"
+  done | sort -u)
+  depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort -u)
+  check "deb: the packages of kestrin-window's libraries are found" test -n "$library_packages"
+  check "deb: Depends names those packages ($(echo $depends))" equal_text "$depends" "$library_packages"
+  check "deb: the programs and Readme.txt in /usr/lib/kestrin" same_names "$work/deb/usr/lib/kestrin" \
+    "$(printf '%s\n' . ./Readme.txt ./kestrin ./kestrin-window | sort)"
+  check "deb: /usr/bin/kestrin is a relative link to /usr/lib/kestrin/kestrin" \
+    equal_text "$(readlink "$work/deb/usr/bin/kestrin")" ../lib/kestrin/kestrin
+  man=$(zcat "$work/deb/usr/share/man/man1/kestrin.1.gz" 2>/dev/null)
+  check "deb: the man page names version $version" has_text "$man" "Kestrin $version"
+  for section in SYNOPSIS OPTIONS FILES "EXIT STATUS"; do
+    check "deb: the man page has $section" has_line "$man" ".SH $section"
+  done
+  desktop="$work/deb/usr/share/applications/kestrin.desktop"
+  check "deb: the desktop entry is there" test -f "$desktop"
+  exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  icon_name=$(sed -n 's/^Icon=//p' "$desktop")
+  check "deb: the desktop entry starts /usr/bin/$exec_name" test -L "$work/deb/usr/bin/$exec_name"
+  check "deb: the desktop entry runs in a terminal" grep -qx Terminal=true "$desktop"
+  check "deb: the desktop entry's icon is a PNG image" is_png "$work/deb/usr/share/icons/hicolor/256x256/apps/$icon_name.png"
+  before=$(listing "$work/deb")
+  round_trips deb "$work/deb/usr/bin/kestrin"
+  window_program_found deb "$work/deb/usr/bin/kestrin"
+  check "deb: the runs wrote nothing into the unpacked tree" equal_text "$(listing "$work/deb")" "$before"
+  shipped_readme_is_written_one deb "$work/deb/usr/lib/kestrin/Readme.txt" "$work/deb/usr/lib/kestrin/kestrin"
+
+  # cmake --install to a prefix of one's own lays out the package's tree.
+  cmake --install "$linux_build" --prefix "$work/install" >/dev/null
+  check "cmake --install lays out the same tree as the package" equal_text \
+    "$(cd "$work/install" && find . | sort)" "$(cd "$work/deb/usr" && find . | sort)"
+fi
+
+# The Windows zip: its files at the top, kestrin.exe run under Wine.
+if [ -f "$zip" ]; then
+  mkdir "$work/zip"
+  unzip -q "$zip" -d "$work/zip"
+  check "zip: kestrin.exe, Readme.txt and LICENSE" same_names "$work/zip" \
+    "$(printf '%s\n' . ./LICENSE ./Readme.txt ./kestrin.exe | sort)"
+  wine_run=("$root/scripts/wine-run" "$wine_prefix")
+  before=$(listing "$work/zip")
+  round_trips zip "${wine_run[@]}" "$work/zip/kestrin.exe"
+  check "zip: the runs wrote nothing into the program folder" equal_text "$(listing "$work/zip")" "$before"
+  shipped_readme_is_written_one zip "$work/zip/Readme.txt" "$work/zip/kestrin.exe" "${wine_run[@]}"
+fi
+
+echo "package_test: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
