@@ -5,7 +5,7 @@
 
 namespace kestrin {
 
-// The one error type of the system: whatever fails below the dispatcher raises it with the
+// The one error type of Kestrin: whatever fails below the dispatcher raises it with the
 // message the user sees after "ERROR: ".
 class Error : public std::runtime_error {
 public:

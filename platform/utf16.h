@@ -5,7 +5,7 @@
 
 namespace kestrin::platform {
 
-// Conversions between the system's UTF-8 texts and the UTF-16 of the Windows API. Neither
+// Conversions between Kestrin's UTF-8 texts and the UTF-16 of the Windows API. Neither
 // fails: what cannot be converted becomes U+FFFD, the Unicode replacement character.
 // - UTF-8 → UTF-16: each maximal ill-formed piece (a stray continuation byte, a sequence cut
 //   short, an overlong form, an encoded surrogate, a value past U+10FFFF) becomes one U+FFFD,

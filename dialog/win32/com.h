@@ -14,7 +14,7 @@ struct TComRelease {
 template <typename T>
 using TComPtr = std::unique_ptr<T, TComRelease>;
 
-// Creates an in-process COM object; nothing when the system has none to give.
+// Creates an in-process COM object; nothing when the OS has none to give.
 template <typename T>
 TComPtr<T> CreateComObject(const CLSID& classId) {
     T* object = nullptr;
@@ -24,7 +24,7 @@ TComPtr<T> CreateComObject(const CLSID& classId) {
 }
 
 // COM on this thread for as long as the window is shown: a single-threaded apartment, which the
-// system's file dialogs need. A thread already in another apartment keeps it and is left as it
+// OS's file dialogs need. A thread already in another apartment keeps it and is left as it
 // was.
 class TComApartment {
 public:

@@ -16,7 +16,7 @@ struct TDeleteObject {
 template <typename THandle>
 using TGdiObject = std::unique_ptr<std::remove_pointer_t<THandle>, TDeleteObject>;
 
-// Decodes an image file held in memory, with the system's imaging component, into a bitmap
+// Decodes an image file held in memory, with the OS's imaging component, into a bitmap
 // GDI can draw; nothing when it cannot. Needs COM on the thread.
 TGdiObject<HBITMAP> DecodePicture(const unsigned char* bytes, std::size_t size);
 

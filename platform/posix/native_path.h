@@ -5,7 +5,7 @@
 
 namespace kestrin::platform {
 
-// The system writes "\" between folders; POSIX knows only "/".
+// Kestrin writes "\" between folders; POSIX knows only "/".
 inline std::string NativePath(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;

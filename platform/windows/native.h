@@ -14,7 +14,7 @@ namespace kestrin::platform::win {
 std::wstring Widen(std::string_view text);
 std::string Narrow(std::wstring_view text);
 
-// The absolute, canonical form of a system path as GetFullPathNameW makes it, "/" read as "\";
+// The absolute, canonical form of one of Kestrin's paths as GetFullPathNameW makes it, "/" read as "\";
 // the path as given when the OS cannot make one.
 std::wstring FullPathOf(const std::string& path);
 
@@ -22,7 +22,7 @@ std::wstring FullPathOf(const std::string& path);
 // "\\?\UNC\") once the path is too long for the classic one.
 std::wstring ApiForm(std::wstring full);
 
-// ApiForm of the system path's full path.
+// ApiForm of the full path of one of Kestrin's paths.
 std::wstring ApiPath(const std::string& path);
 
 // A full path as the user reads it: without the extended-length prefix.

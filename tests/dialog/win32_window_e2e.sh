@@ -2,7 +2,7 @@
 # The option window of kestrin.exe under Wine in an X server of its own (Xvfb): size and
 # The option window of kestrin.exe under Wine in an X server of its own (Xvfb): size and
 # picture, the link's hover style, a cancelled picker by mouse and keyboard, closing without a
-# choice, a completed export through the system's pickers with the closing prompt, and the
+# choice, a completed export through the OS's pickers with the closing prompt, and the
 # answer when there is no display at all; each with its exit status.
 #   win32_window_e2e.sh <wine-run> <wine prefix> <kestrin.exe> <sample.forge> <picture.jpg> <artefact folder>
 set -uo pipefail

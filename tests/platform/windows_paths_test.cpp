@@ -40,7 +40,7 @@ std::string MissingDrive() {
 }
 
 // A folder path well past the classic limit of 260 characters, with "/" between its folders,
-// which the system accepts as well as "\".
+// which Kestrin accepts as well as "\".
 std::string LongFolder(const TempFolder& folder) {
     std::string path = Utf8(folder.path());
     for (char name = 'a'; name <= 'f'; ++name) path += "/" + std::string(50, name);

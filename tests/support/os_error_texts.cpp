@@ -1,6 +1,6 @@
 // Prints the Windows texts of the failures the tests provoke, one a line in the order of
 // OsFailures: the command-line tests that run kestrin.exe under Wine from Linux expect the
-// texts of the system the program runs on, which only a Windows program can ask for.
+// texts of the OS the program runs on, which only a Windows program can ask for.
 
 #include <cstdio>
 

@@ -9,7 +9,7 @@ namespace kestrin::test {
 
 using Bytes = std::vector<uint8_t>;
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder under the OS's temporary folder, removed with everything in it.
 class TempFolder {
 public:
     TempFolder();
@@ -18,7 +18,7 @@ public:
     ~TempFolder();
 
     const std::filesystem::path& path() const { return path_; }
-    // The path of `name` inside the folder, as a text the system takes.
+    // The path of `name` inside the folder, as a text Kestrin takes.
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
 private:
