@@ -4,12 +4,13 @@
 
 #include "anvil/archive.h"
 #include "anvil/archive_support.h"
-#include "anvil/entry_writer.h"
 #include "anvil/import_file.h"
 #include "anvil/messages.h"
+#include "anvil/output_name.h"
 #include "anvil/padding.h"
 #include "platform/console.h"
 #include "platform/error.h"
+#include "streams/file_copy.h"
 #include "streams/pending_file.h"
 #include "streams/stream_helper.h"
 
@@ -23,9 +24,11 @@ bool TForgeArchive<Layout, Derived>::ImportAll(const std::string& Folder, bool S
         platform::console::WriteLine(messages::TablesOutsidePrefix);
         return false;
     }
+    const std::string target = FileLink + ".NEW";
     std::optional<TPendingFile> rebuilt;
     try {
-        rebuilt.emplace(FileLink + ".NEW");
+        CheckNotTheArchive(*FS, target);
+        rebuilt.emplace(target);
     } catch (const Error& error) {
         platform::console::WriteLine(messages::ErrorPrefix + std::string(error.what()));
         return false;
@@ -33,11 +36,9 @@ bool TForgeArchive<Layout, Derived>::ImportAll(const std::string& Folder, bool S
     auto& output = rebuilt->Stream();
     if (Files.empty()) {
         // Without a first entry there is no prefix to keep and nothing to replace.
-        FS->SetPosition(0);
-        output.CopyFrom(*FS, FS->Size());
+        CopyFileRange(output, *FS, 0, FS->Size());
     } else {
-        FS->SetPosition(0);
-        output.CopyFrom(*FS, IndexTable[0].RAWTableOffset.get());
+        CopyFileRange(output, *FS, 0, IndexTable[0].RAWTableOffset.get());
         WriteEntries(output, Folder, ShowLog);
         WriteTables(output);
         if (CarriesGhostTables()) CarryGhostTables(output);
@@ -70,49 +71,37 @@ bool TForgeArchive<Layout, Derived>::CarriesGhostTables() const {
 }
 
 template <typename Layout, typename Derived>
-void TForgeArchive<Layout, Derived>::WriteEntries(TStream& output, const std::string& Folder, bool ShowLog) {
-    TEntryWriter entries(output, ShowLog);
+void TForgeArchive<Layout, Derived>::WriteEntries(TFileStream& output, const std::string& Folder, bool ShowLog) {
     for (std::size_t i = 0; i < Files.size(); ++i) {
-        IndexTable[i].RAWTableOffset = entries.Stream().Position();
-        entries.Begin(messages::Importing + Files[i].Name);
-        const std::string fileName = Folder + Files[i].Name + messages::DataExtension;
-        try {
-            WriteEntry(entries.Stream(), i, fileName);
-        } catch (const WriteError&) {
-            entries.WriteFailed();
-            throw;
-        } catch (...) {
-            entries.EntryFailed();
-            throw;
-        }
-        entries.End();
+        IndexTable[i].RAWTableOffset = output.Position();
+        if (ShowLog) platform::console::WriteLine(messages::Importing + Files[i].Name);
+        WriteEntry(output, i, Folder + Files[i].Name + messages::DataExtension);
     }
-    entries.Finish();
 }
 
 template <typename Layout, typename Derived>
-void TForgeArchive<Layout, Derived>::WriteEntry(TStream& output, std::size_t i, const std::string& fileName) {
+void TForgeArchive<Layout, Derived>::WriteEntry(TFileStream& output, std::size_t i, const std::string& fileName) {
     const int64_t dataSize =
         Layout::HasRAWDataTable ? WriteEntryWithRecord(output, i, fileName) : WriteEntryData(output, i, fileName);
     WritePadding(output, static_cast<int32_t>(i), dataSize);
 }
 
-// The data goes straight from its file, or from the source archive, to the rebuilt archive.
+// The data goes straight from its exported file, or from the source archive, to the rebuilt archive.
 template <typename Layout, typename Derived>
-int64_t TForgeArchive<Layout, Derived>::WriteEntryData(TStream& output, std::size_t i, const std::string& fileName) {
+int64_t TForgeArchive<Layout, Derived>::WriteEntryData(TFileStream& output, std::size_t i, const std::string& fileName) {
     const int64_t start = output.Position();
     const int64_t loaded = LoadImportFile(fileName, output);
     if (loaded >= 0)
         SetEntrySize(i, static_cast<int32_t>(loaded));
     else
-        CopyFromAt(output, *FS, Files[i].Offset, Files[i].Size);
+        CopyFileRange(output, *FS, Files[i].Offset, Files[i].Size);
     return output.Position() - start;
 }
 
 // The raw data record in front of the data holds the data's size, known once the data is in:
 // the record as read keeps the room, and is written again when the data's size changed it.
 template <typename Layout, typename Derived>
-int64_t TForgeArchive<Layout, Derived>::WriteEntryWithRecord(TStream& output, std::size_t i,
+int64_t TForgeArchive<Layout, Derived>::WriteEntryWithRecord(TFileStream& output, std::size_t i,
                                                             const std::string& fileName) {
     const int64_t recordAt = output.Position();
     const int32_t sizeAsRead = RAWDataTable[i].RAWSize;
@@ -152,7 +141,7 @@ void TForgeArchive<Layout, Derived>::WriteTables(TStream& output) {
 // The second block's record moves to the end of the rebuilt archive, followed by everything
 // behind it in the source, where its tables are; its table offsets move by the same distance.
 template <typename Layout, typename Derived>
-void TForgeArchive<Layout, Derived>::CarryGhostTables(TStream& output) {
+void TForgeArchive<Layout, Derived>::CarryGhostTables(TFileStream& output) {
     if constexpr (Layout::AnnouncesGhostTables) platform::console::WriteLine(messages::BuildingGhostTables);
     auto& ghost = GhostTables;
     ghost.OffsetOriginal = FILEDATA.NextFileData.get();
@@ -165,10 +154,7 @@ void TForgeArchive<Layout, Derived>::CarryGhostTables(TStream& output) {
     output.SetPosition(ghost.OffsetModded);
     WriteRecord(output, ghost.FileData);
     ghost.CopySize = GhostTailSize(ghost.OffsetOriginal, FS->Size());
-    if (ghost.CopySize > 0) {
-        FS->SetPosition(ghost.OffsetOriginal + int64_t{sizeof(TForgeFileData)});
-        output.CopyFrom(*FS, ghost.CopySize);
-    }
+    if (ghost.CopySize > 0) CopyFileRange(output, *FS, ghost.OffsetOriginal + int64_t{sizeof(TForgeFileData)}, ghost.CopySize);
     output.SetPosition(Header.FileDataOffset.get() + int64_t{offsetof(TForgeFileData, NextFileData)});
     WriteInt64(output, ghost.OffsetModded);
 }

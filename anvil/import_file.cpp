@@ -3,21 +3,18 @@
 #include <limits>
 
 #include "platform/error.h"
-#include "streams/stream_helper.h"
+#include "streams/file_copy.h"
 
 namespace kestrin::anvil {
 
-int64_t LoadImportFile(const std::string& FileName, TStream& Stream) {
+int64_t LoadImportFile(const std::string& FileName, TFileStream& Output) {
     auto opened = TFileStream::OpenIfFile(FileName);
     if (!opened) return -1;
     TFileStream& file = *opened;
     const int64_t size = file.Size();
     if (size > std::numeric_limits<int32_t>::max())
         throw Error("The file " + FileName + " is too large for the archive: an entry holds less than 2 GiB.");
-    if (size > 0) {
-        ReserveFor(Stream, file, size);
-        Stream.CopyFrom(file, size);
-    }
+    CopyFileRange(Output, file, 0, size);
     return size;
 }
 

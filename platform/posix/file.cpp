@@ -1,11 +1,11 @@
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 #include "platform/error.h"
 #include "platform/file.h"
@@ -23,21 +23,16 @@ namespace {
 // Each call moves at most this much, well inside what every POSIX system accepts at once.
 constexpr int64_t MaxTransfer = int64_t{1} << 30;
 
-// Mappings start and end on the file's 2 MiB boundaries where the file allows: the OS keeps a
-// file read through in pages that large, and maps such a page whole only where the mapping
-// holds all of it.
-constexpr int64_t MapAlignment = int64_t{2} << 20;
-
-int64_t RoundDown(int64_t value, int64_t unit) { return value / unit * unit; }
-
-}  // namespace
-
-namespace {
-
 // Opens the path for reading; -1 with errno set when the OS refuses.
 int OpenForReading(const std::string& path) {
     // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
     return ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+// A new file only: nothing that stands at the name, a link least of all, is written through.
+// It gets the permissions any new file gets, the umask applied.
+int CreateNew(const std::string& nativePath) {
+    return ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 }  // namespace
@@ -68,10 +63,30 @@ std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
     return file;
 }
 
-OsFile OsFile::Create(const std::string& path) {
-    const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+OsFile OsFile::CreateReplacing(const std::string& path) {
+    const std::string native = NativePath(path);
+    // Unlinking a folder fails (EISDIR), and that is the error the user sees.
+    if (::unlink(native.c_str()) != 0 && errno != ENOENT) RaiseFileError("Cannot create file", path, errno);
+    const int fd = CreateNew(native);
     if (fd < 0) RaiseFileError("Cannot create file", path, errno);
     return OsFile(fd);
+}
+
+OsFile OsFile::CreateBeside(const std::string& target, std::string& path) {
+    std::random_device random;
+    constexpr const char* Digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix = ".";
+        for (int i = 0; i < 8; ++i) suffix += Digits[random() % 36];
+        const std::string candidate = target + suffix + ".partial";
+        const int fd = CreateNew(NativePath(candidate));
+        if (fd >= 0) {
+            path = candidate;
+            return OsFile(fd);
+        }
+        if (errno != EEXIST) RaiseFileError("Cannot create file", target, errno);
+    }
+    RaiseFileError("Cannot create file", target, EEXIST);
 }
 
 OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_), sizeAtOpen_(other.sizeAtOpen_) { other.handle_ = -1; }
@@ -88,9 +103,12 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
 
 OsFile::~OsFile() { Close(); }
 
-void OsFile::Close() noexcept {
-    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+bool OsFile::Close() noexcept {
+    if (handle_ < 0) return true;
+    // The descriptor is gone whatever close reports, EINTR included.
+    const bool closed = ::close(static_cast<int>(handle_)) == 0;
     handle_ = -1;
+    return closed && !CloseFailureForTests::Active();
 }
 
 int64_t OsFile::ReadAt(void* buffer, int64_t count, int64_t position) {
@@ -119,26 +137,11 @@ int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t co
     }
 }
 
-std::optional<FileView> OsFile::MapRange(int64_t position, int64_t count) const {
-    const int64_t size = Size();
-    if (position < 0 || count <= 0 || count > size - position) return std::nullopt;
-    const int64_t start = RoundDown(position, MapAlignment);
-    const int64_t end = std::min(size, RoundDown(position + count + MapAlignment - 1, MapAlignment));
-    const auto length = static_cast<std::size_t>(end - start);
-    void* mapping = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, static_cast<int>(handle_), static_cast<off_t>(start));
-    if (mapping == MAP_FAILED) return std::nullopt;
-    auto* first = static_cast<uint8_t*>(mapping);
-    FileView view(mapping, length, first + (position - start));
-    // Reading the range in now turns a page the OS cannot read into a refusal here, before any
-    // byte of it is written anywhere.
-    const int64_t firstPage = RoundDown(position - start, ::sysconf(_SC_PAGESIZE));
-    const auto populated = static_cast<std::size_t>(position + count - start - firstPage);
-    if (::madvise(first + firstPage, populated, MADV_POPULATE_READ) != 0) return std::nullopt;
-    return view;
-}
-
-FileView::~FileView() {
-    if (mapping_ != nullptr) ::munmap(mapping_, length_);
+bool OsFile::IsNamedBy(const std::string& path) const {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(static_cast<int>(handle_), &open) == 0 && ::lstat(NativePath(path).c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 int64_t OsFile::Size() const {
