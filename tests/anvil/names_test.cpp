@@ -55,7 +55,7 @@ TEST(SanitizeName, ReplacesTheNineCharactersAndControlCharactersOnly) {
         {"dir\\sub/file:1", "dir_sub_file_1"},
         {"*?\"<>|", "______"},
         {"a b.c-d_e!~ \x20", "a b.c-d_e!~  "},
-        {"\x01tab\there\x1b[2J\x1f\x7f\r\nDone.", "_tab_here_[2J_____Done."},
+        {"\x01tab\there\x1b[2J\x1f\x7f\r\nDone.", "_tab_here_[2J____Done."},
         {"\xE6\x97\xA5:x", "\xE6\x97\xA5_x"},
     };
     for (const auto& c : cases) EXPECT_EQ(SanitizeName(c.name), c.expected) << c.name;
