@@ -268,10 +268,10 @@ TEST(CommandLine, ErrorInTheMiddleOfAnExportEndsItWithOneLine) {
 TEST(CommandLine, RebuiltArchiveThatCannotBeCreatedStillEndsWithDone) {
     Session session;
     session.Put("a.forge", ReadFileBytes(fs::path(KESTRIN_SAMPLES) / "v27.forge"));
-    fs::create_directory(session.folder.path() / "a.forge.NEW.partial");
+    fs::create_directory(session.folder.path() / "a.forge.NEW");
     const auto result = session.Run({"-i", "a.forge", "out"});
     const Target& target = Target::Current();
-    const auto full = target.Shown(session.folder.path() / "a.forge.NEW.partial");
+    const auto full = target.Shown(session.folder.path() / "a.forge.NEW");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.lines, Join({Banner,
                                   {"Importing files from a.forge to out...", "",

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -24,8 +25,7 @@ using Lines = std::vector<std::string>;
 
 const Lines Banner = {"Kestrin Tool [PC]", "Kestrin Team", "https://kestrin.example", ""};
 
-// Entry 1 is larger than the file-size limit of the cases that set one, and large enough to be
-// written straight from a mapping of its source; entry 0 fits the limit.
+// Entry 1 is larger than the file-size limit of the cases that set one; entry 0 fits the limit.
 constexpr uint64_t FileSizeLimit = 65536;
 
 ForgeFixture Fixture(const Bytes& first = {1, 2, 3}) {
@@ -42,7 +42,21 @@ struct Session {
     TempFolder folder;
     fs::path Path(const std::string& name) const { return folder.path() / name; }
     std::string Full(const std::string& name) const { return Path(name).string(); }
+    // The names in the working folder: a temporary left behind shows here.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& item : fs::directory_iterator(folder.path())) names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
+
+// No name in the folder but the archive, the rebuilt archive and the output folder.
+bool NoTemporary(const Session& s) {
+    for (const auto& name : s.Names())
+        if (name != "a.forge" && name != "a.forge.NEW" && name != "out" && name != "plain") return false;
+    return true;
+}
 
 std::string CannotCreate(const Session& s, const std::string& name, int error) {
     return "ERROR: Cannot create file \"" + s.Full(name) + "\". " + std::strerror(error);
@@ -110,11 +124,10 @@ const Fault Faults[] = {
      [](const Session& s) { WriteFileBytes(s.Path("a.forge.NEW"), EarlierRebuild); },
      [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "ERROR: Stream write error"}; },
      [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), EarlierRebuild); }, FileSizeLimit},
+    // Found before any entry is written; the run still ends with "Done.".
     {"import whose rebuilt archive's name is taken by a folder", "-i", "out",
      [](const Session& s) { fs::create_directory(s.Path("a.forge.NEW")); },
-     [](const Session& s) {
-         return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", CannotCreate(s, "a.forge.NEW", EISDIR)};
-     },
+     [](const Session& s) { return Lines{CannotCreate(s, "a.forge.NEW", EISDIR), "Done.", ""}; },
      [](const Session& s) { EXPECT_TRUE(fs::is_empty(s.Path("a.forge.NEW"))); }},
 };
 
@@ -133,13 +146,13 @@ TEST(FaultsDuringARun, EachEndsWithItsErrorAndKeepsWhatWasComplete) {
         EXPECT_EQ(result.status, 0) << fault.what;
         EXPECT_EQ(result.lines, expected) << fault.what;
         EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), Archive) << fault.what;
-        EXPECT_FALSE(fs::exists(session.Path("a.forge.NEW.partial"))) << fault.what;
+        EXPECT_TRUE(NoTemporary(session)) << fault.what;
         fault.check(session);
     }
 }
 
-// Small entries reach the rebuilt archive gathered into large writes; the run still shows the
-// entries up to the one whose byte could not be written, or whose data could not be read.
+// A rebuild shows the entries up to the one whose byte could not be written, or whose data
+// could not be read.
 TEST(FaultsDuringARun, ARebuildOfSmallEntriesStopsAtTheEntryThatFailed) {
     constexpr int32_t EntrySize = 3000;
     ForgeFixture fixture;
@@ -163,9 +176,11 @@ TEST(FaultsDuringARun, ARebuildOfSmallEntriesStopsAtTheEntryThatFailed) {
         {"write fails inside entry 7", startOf(7) + 1500, false, 7, writeError},
         {"write fails at entry 12's first byte", startOf(12), false, 12, writeError},
         {"the last entry's stored data runs past the archive's end", std::nullopt, true, 39, readError},
-        // The entries in front of the one that cannot be read are written first, its own bytes not.
+        // The entries in front of the one that cannot be read are written first, and so are its
+        // bytes in front of the archive's end.
         {"write fails inside entry 7, the last entry cannot be read", startOf(7) + 1500, true, 7, writeError},
-        {"write would fail inside the last entry, which cannot be read", startOf(39) + 1000, true, 39, readError},
+        {"write fails inside the last entry, which cannot be read", startOf(39) + 1000, true, 39, writeError},
+        {"write would fail behind the end of the last entry's readable part", startOf(39) + 65000, true, 39, readError},
     };
     for (const auto& c : cases) {
         Session session;
@@ -183,7 +198,7 @@ TEST(FaultsDuringARun, ARebuildOfSmallEntriesStopsAtTheEntryThatFailed) {
         EXPECT_EQ(result.lines, expected) << c.what;
         EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), archive) << c.what;
         EXPECT_FALSE(fs::exists(session.Path("a.forge.NEW"))) << c.what;
-        EXPECT_FALSE(fs::exists(session.Path("a.forge.NEW.partial"))) << c.what;
+        EXPECT_TRUE(NoTemporary(session)) << c.what;
     }
 }
 
