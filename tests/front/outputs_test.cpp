@@ -1,0 +1,334 @@
+// The files a run writes, through the built executable: whatever stands at an output name is
+// replaced or refused, never written through; the source archive is never lost; descriptors,
+// pipes, limits and interrupts end a run soundly.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/forge_builder.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_folder.h"
+
+namespace kestrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+const Lines Banner = {"Kestrin Tool [PC]", "Kestrin Team", "https://kestrin.example", ""};
+
+ForgeFixture Fixture(const Bytes& second = CountingBytes(100000, 7)) {
+    ForgeFixture fixture;
+    fixture.version = 27;
+    fixture.entries = {{NameBytes("a"), Bytes{1, 2, 3}}, {NameBytes("b"), second}, {NameBytes("c"), Bytes{5}}};
+    return fixture;
+}
+
+const Bytes Archive = BuildForge(Fixture());
+const Bytes Victim = {'v', 'i', 'c', 't', 'i', 'm'};
+const Bytes Replacement = {9, 9, 9};
+
+struct Session {
+    TempFolder folder;
+    fs::path Path(const std::string& name) const { return folder.path() / name; }
+    // The names in the folder, sorted: a temporary left behind shows here.
+    Lines Names(const std::string& name = "") const {
+        Lines names;
+        for (const auto& item : fs::directory_iterator(Path(name))) names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+Lines Transcript(const std::string& option, const Lines& tail) {
+    Lines lines = Banner;
+    lines.push_back((option == "-e" ? "Exporting" : "Importing") + std::string(" files from a.forge to out..."));
+    lines.push_back("");
+    lines.insert(lines.end(), tail.begin(), tail.end());
+    return lines;
+}
+
+const Lines ExportLines = {"", "Exporting 0-a.data", "Exporting 1-b.data", "Exporting 2-c.data", "Done.", ""};
+const Lines ImportLines = {"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""};
+
+bool IsRegularFile(const fs::path& path) { return fs::is_regular_file(fs::symlink_status(path)); }
+
+enum class Placed { SymlinkOutside, DanglingSymlink, HardLinkOutside, SymlinkToSource, HardLinkToSource, NamedPipe, Folder };
+
+struct PlacedCase {
+    Placed placed;
+    const char* what;
+};
+
+const PlacedCase PlacedCases[] = {
+    {Placed::SymlinkOutside, "a symlink to a file outside"},
+    {Placed::DanglingSymlink, "a dangling symlink"},
+    {Placed::HardLinkOutside, "a hard link to a file outside"},
+    {Placed::SymlinkToSource, "a symlink to the source archive"},
+    {Placed::HardLinkToSource, "a hard link to the source archive"},
+    {Placed::NamedPipe, "a named pipe"},
+    {Placed::Folder, "a folder"},
+};
+
+void Place(const Session& s, Placed placed, const fs::path& at) {
+    switch (placed) {
+        case Placed::SymlinkOutside: fs::create_symlink(s.Path("outside/victim"), at); break;
+        case Placed::DanglingSymlink: fs::create_symlink(s.Path("outside/missing"), at); break;
+        case Placed::HardLinkOutside: fs::create_hard_link(s.Path("outside/victim"), at); break;
+        case Placed::SymlinkToSource: fs::create_symlink(s.Path("a.forge"), at); break;
+        case Placed::HardLinkToSource: fs::create_hard_link(s.Path("a.forge"), at); break;
+        case Placed::NamedPipe: ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); break;
+        case Placed::Folder: fs::create_directory(at); break;
+    }
+}
+
+std::string OutputIsArchive(const fs::path& path) {
+    return "ERROR: The output file \"" + path.string() + "\" is the archive itself; writing it would replace the archive.";
+}
+
+std::string CannotCreate(const fs::path& path, int error) {
+    return "ERROR: Cannot create file \"" + path.string() + "\". " + std::strerror(error);
+}
+
+// Runs the option with `placed` standing at the output name `name` before the run, and checks
+// what holds in every case: the run ends, the source and the outside file are unchanged, and
+// nothing is created where a dangling link points.
+ProcessResult RunWithPlaced(Session& s, const std::string& option, Placed placed, const std::string& name) {
+    WriteFileBytes(s.Path("a.forge"), Archive);
+    fs::create_directories(s.Path("outside"));
+    WriteFileBytes(s.Path("outside/victim"), Victim);
+    fs::create_directories(s.Path("out"));
+    if (option == "-i") WriteFileBytes(s.Path("out/1-b.data"), Replacement);
+    Place(s, placed, s.Path(name));
+    const auto result = RunProcess(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, s.folder.path());
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(ReadFileBytes(s.Path("a.forge")), Archive);
+    EXPECT_EQ(ReadFileBytes(s.Path("outside/victim")), Victim);
+    EXPECT_EQ(s.Names("outside"), Lines{"victim"});
+    return result;
+}
+
+TEST(OutputNames, AnExportReplacesWhatStandsAtItsFileAndNeverWritesThroughIt) {
+    for (const auto& c : PlacedCases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        const auto result = RunWithPlaced(s, "-e", c.placed, "out/1-b.data");
+        const auto name = s.Path("out/1-b.data");
+        if (c.placed == Placed::HardLinkToSource) {
+            EXPECT_EQ(result.lines, Transcript("-e", {"", "Exporting 0-a.data", "Exporting 1-b.data", OutputIsArchive(name)}));
+            EXPECT_EQ(ReadFileBytes(name), Archive);
+            EXPECT_EQ(s.Names("out"), (Lines{"0-a.data", "1-b.data"}));
+        } else if (c.placed == Placed::Folder) {
+            EXPECT_EQ(result.lines, Transcript("-e", {"", "Exporting 0-a.data", "Exporting 1-b.data", CannotCreate(name, EISDIR)}));
+            EXPECT_TRUE(fs::is_directory(name));
+        } else {
+            EXPECT_EQ(result.lines, Transcript("-e", ExportLines));
+            EXPECT_TRUE(IsRegularFile(name));
+            EXPECT_EQ(ReadFileBytes(name), CountingBytes(100000, 7));
+            EXPECT_EQ(ReadFileBytes(s.Path("out/0-a.data")), (Bytes{1, 2, 3}));
+            EXPECT_EQ(ReadFileBytes(s.Path("out/2-c.data")), Bytes{5});
+        }
+    }
+}
+
+TEST(OutputNames, ARebuildReplacesWhatStandsAtTheRebuiltArchivesName) {
+    const Bytes rebuilt = BuildForge(Fixture(Replacement));
+    for (const auto& c : PlacedCases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        const auto result = RunWithPlaced(s, "-i", c.placed, "a.forge.NEW");
+        const auto name = s.Path("a.forge.NEW");
+        // Both refusals come before any entry is written, and the run still ends with "Done.".
+        if (c.placed == Placed::HardLinkToSource) {
+            EXPECT_EQ(result.lines, Transcript("-i", {OutputIsArchive(name), "Done.", ""}));
+            EXPECT_EQ(ReadFileBytes(name), Archive);
+        } else if (c.placed == Placed::Folder) {
+            EXPECT_EQ(result.lines, Transcript("-i", {CannotCreate(name, EISDIR), "Done.", ""}));
+            EXPECT_TRUE(fs::is_empty(name));
+        } else {
+            EXPECT_EQ(result.lines, Transcript("-i", ImportLines));
+            EXPECT_TRUE(IsRegularFile(name));
+            EXPECT_EQ(ReadFileBytes(name), rebuilt);
+        }
+        EXPECT_EQ(s.Names(), (Lines{"a.forge", "a.forge.NEW", "out", "outside"}));
+    }
+}
+
+// The rebuild's temporary has a name of its own each time: whatever stands at a name that an
+// attacker could guess, as the former fixed one, is left alone.
+TEST(OutputNames, ARebuildNeverOpensWhatStandsAtAGuessableTemporaryName) {
+    const Bytes rebuilt = BuildForge(Fixture(Replacement));
+    for (const auto& c : PlacedCases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        const auto result = RunWithPlaced(s, "-i", c.placed, "a.forge.NEW.partial");
+        EXPECT_EQ(result.lines, Transcript("-i", ImportLines));
+        EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), rebuilt);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(s.Path("a.forge.NEW.partial"))));
+        EXPECT_EQ(s.Names(), (Lines{"a.forge", "a.forge.NEW", "a.forge.NEW.partial", "out", "outside"}));
+    }
+}
+
+// Given as the archive, an exported file's own name would have the export remove the archive.
+TEST(OutputNames, AnArchiveAtItsOwnOutputNameIsRefusedAndKept) {
+    Session s;
+    fs::create_directories(s.Path("out"));
+    WriteFileBytes(s.Path("out/0-a.data"), Archive);
+    const auto result = RunProcess(KESTRIN_EXECUTABLE, {"-e", "out/0-a.data", "out"}, s.folder.path());
+    Lines expected = Banner;
+    expected.insert(expected.end(), {"Exporting files from out/0-a.data to out...", "", "", "Exporting 0-a.data",
+                                     OutputIsArchive(s.Path("out/0-a.data"))});
+    EXPECT_EQ(result.lines, expected);
+    EXPECT_EQ(ReadFileBytes(s.Path("out/0-a.data")), Archive);
+    EXPECT_EQ(s.Names("out"), Lines{"0-a.data"});
+}
+
+// An export into a folder that holds an earlier export takes no more memory than a fresh one:
+// the large entry streams to its new file in both.
+TEST(OutputNames, ExportingOverAnEarlierExportTakesTheMemoryOfAFreshOne) {
+    constexpr std::size_t Large = 48u << 20;
+    Session s;
+    WriteFileBytes(s.Path("a.forge"), BuildForge(Fixture(CountingBytes(Large, 1))));
+    const auto fresh = RunProcess(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.path());
+    const auto over = RunProcess(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.path());
+    EXPECT_EQ(fresh.lines, over.lines);
+    EXPECT_EQ(fs::file_size(s.Path("out/1-b.data")), Large);
+    EXPECT_LT(over.peakMemoryKiB, fresh.peakMemoryKiB + 8 * 1024)
+        << "fresh " << fresh.peakMemoryKiB << " KiB, over an earlier export " << over.peakMemoryKiB << " KiB";
+}
+
+// Entry names with control characters make a round trip: written with "_" in the file names
+// and the console lines, and found under those names again.
+TEST(OutputNames, NamesWithControlCharactersMakeARoundTrip) {
+    ForgeFixture fixture;
+    fixture.version = 27;
+    fixture.entries = {{NameBytes("a\x1b[2Jb"), Bytes{1}}, {NameBytes("\x01\r\nDone.\x7f"), Bytes{2}}};
+    Session s;
+    WriteFileBytes(s.Path("a.forge"), BuildForge(fixture));
+    const auto exported = RunProcess(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.path());
+    EXPECT_EQ(exported.lines,
+              Transcript("-e", {"", "Exporting 0-a_[2Jb.data", "Exporting 1-___Done._.data", "Done.", ""}));
+    EXPECT_EQ(s.Names("out"), (Lines{"0-a_[2Jb.data", "1-___Done._.data"}));
+    WriteFileBytes(s.Path("out/1-___Done._.data"), Replacement);
+    const auto imported = RunProcess(KESTRIN_EXECUTABLE, {"-i", "a.forge", "out"}, s.folder.path());
+    EXPECT_EQ(imported.lines, Transcript("-i", {"Importing 0-a_[2Jb", "Importing 1-___Done._", "Done.", ""}));
+    fixture.entries[1].data = Replacement;
+    EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(fixture));
+}
+
+// Many entries: a run's console output is far more than a pipe holds.
+ForgeFixture ManyEntries(int count) {
+    ForgeFixture fixture;
+    fixture.version = 27;
+    for (int i = 0; i < count; ++i) fixture.entries.push_back({NameBytes("e"), CountingBytes(16, uint8_t(i))});
+    return fixture;
+}
+
+// With its standard input and output closed at start, a run writes its files and nothing else
+// into them: the console text goes nowhere.
+TEST(OutputNames, ClosedStandardDescriptorsTakeNoConsoleTextIntoTheFiles) {
+    const Bytes archive = BuildForge(ManyEntries(50));
+    Session s;
+    WriteFileBytes(s.Path("a.forge"), archive);
+    ProcessOptions closed;
+    closed.standardDescriptorsClosed = true;
+    for (const char* option : {"-e", "-i"}) {
+        RunningProcess run(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, s.folder.path(), closed);
+        const auto result = run.Finish();
+        EXPECT_FALSE(result.timedOut) << option;
+        EXPECT_EQ(result.status, 0) << option;
+    }
+    EXPECT_EQ(ReadFileBytes(s.Path("out/0-e.data")), CountingBytes(16, 0));
+    EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), archive);
+}
+
+// A reader that goes away early does not end the run: every file is still written.
+TEST(OutputNames, AConsolePipeThatClosesEarlyDoesNotEndTheRun) {
+    constexpr int Count = 20000;
+    const Bytes archive = BuildForge(ManyEntries(Count));
+    Session s;
+    WriteFileBytes(s.Path("a.forge"), archive);
+    for (const char* option : {"-e", "-i"}) {
+        RunningProcess run(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, s.folder.path());
+        std::string first;
+        EXPECT_TRUE(run.ReadLine(first)) << option;
+        run.CloseOutput();
+        const auto result = run.Finish();
+        EXPECT_FALSE(result.timedOut) << option;
+        EXPECT_EQ(result.signal, 0) << option;
+        EXPECT_EQ(result.status, 0) << option;
+    }
+    EXPECT_EQ(s.Names("out").size(), std::size_t{Count});
+    EXPECT_EQ(ReadFileBytes(s.Path("out/19999-e.data")), CountingBytes(16, uint8_t(19999)));
+    EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), archive);
+}
+
+// An interrupted rebuild removes its temporary, keeps an earlier rebuilt archive and ends as
+// the signal ends a process. While nobody reads its console, the rebuild cannot end: its lines
+// are far more than a pipe holds.
+TEST(OutputNames, AnInterruptedRebuildLeavesNoTemporary) {
+    const Bytes archive = BuildForge(ManyEntries(20000));
+    const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        Session s;
+        WriteFileBytes(s.Path("a.forge"), archive);
+        WriteFileBytes(s.Path("a.forge.NEW"), earlier);
+        RunningProcess run(KESTRIN_EXECUTABLE, {"-i", "a.forge", "out"}, s.folder.path());
+        const auto started = std::chrono::steady_clock::now();
+        while (s.Names().size() < 4 && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(s.Names().size(), 4u) << "no temporary appeared";
+        run.Signal(signal);
+        const auto result = run.Finish();
+        EXPECT_EQ(result.signal, signal);
+        EXPECT_EQ(s.Names(), (Lines{"a.forge", "a.forge.NEW", "out"}));
+        EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), earlier);
+        EXPECT_EQ(ReadFileBytes(s.Path("a.forge")), archive);
+    }
+}
+
+// Two rebuilds of one archive at once each write a temporary of their own: both end with
+// "Done.", and the rebuilt archive is the whole work of one of them.
+TEST(OutputNames, ConcurrentRebuildsOfOneArchiveEachWriteTheirOwn) {
+    ForgeFixture fixture = ManyEntries(2000);
+    fixture.entries[0].data = CountingBytes(8u << 20, 1);
+    const Bytes archive = BuildForge(fixture);
+    Session s;
+    WriteFileBytes(s.Path("a.forge"), archive);
+    fs::create_directories(s.Path("one"));
+    fs::create_directories(s.Path("two"));
+    WriteFileBytes(s.Path("one/1-e.data"), Bytes{1});
+    WriteFileBytes(s.Path("two/1-e.data"), Bytes{2, 2});
+    for (int round = 0; round < 3; ++round) {
+        RunningProcess one(KESTRIN_EXECUTABLE, {"-i", "a.forge", "one"}, s.folder.path());
+        RunningProcess two(KESTRIN_EXECUTABLE, {"-i", "a.forge", "two"}, s.folder.path());
+        const auto first = one.Finish();
+        const auto second = two.Finish();
+        for (const auto* result : {&first, &second}) {
+            ASSERT_GE(result->lines.size(), 2u);
+            EXPECT_EQ(result->lines[result->lines.size() - 2], "Done.");
+        }
+        const Bytes rebuilt = ReadFileBytes(s.Path("a.forge.NEW"));
+        ForgeFixture byOne = fixture;
+        byOne.entries[1].data = Bytes{1};
+        ForgeFixture byTwo = fixture;
+        byTwo.entries[1].data = Bytes{2, 2};
+        EXPECT_TRUE(rebuilt == BuildForge(byOne) || rebuilt == BuildForge(byTwo)) << "round " << round;
+        EXPECT_EQ(s.Names(), (Lines{"a.forge", "a.forge.NEW", "one", "two"}));
+    }
+}
+
+}  // namespace
+}  // namespace kestrin::test
