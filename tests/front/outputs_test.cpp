@@ -236,9 +236,9 @@ ForgeFixture ManyEntries(int count) {
 }
 
 // With its standard input and output closed at start, a run writes its files and nothing else
-// into them: the console text goes nowhere.
+// into them: the console text, more than the console holds back, goes nowhere.
 TEST(OutputNames, ClosedStandardDescriptorsTakeNoConsoleTextIntoTheFiles) {
-    const Bytes archive = BuildForge(ManyEntries(50));
+    const Bytes archive = BuildForge(ManyEntries(8000));
     Session s;
     WriteFileBytes(s.Path("a.forge"), archive);
     ProcessOptions closed;
