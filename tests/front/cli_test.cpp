@@ -265,6 +265,34 @@ TEST(CommandLine, ErrorInTheMiddleOfAnExportEndsItWithOneLine) {
     EXPECT_EQ(ReadFileBytes(session.folder.path() / "out/0-a.data"), Bytes{1});
 }
 
+// Given as the archive, an exported file's own name would have the export replace the archive:
+// the run refuses it with one line and keeps the archive. On Windows a name that differs only in
+// case is the same file.
+TEST(CommandLine, AnArchiveAtItsOwnOutputNameIsRefusedAndKept) {
+    const Target& target = Target::Current();
+    std::vector<std::string> entryNames = {"a"};
+    if (target.IsWindows()) entryNames.push_back("A");
+    for (const auto& name : entryNames) {
+        ForgeFixture fixture;
+        fixture.version = 27;
+        fixture.entries = {{NameBytes(name), Bytes{1, 2, 3}}, {NameBytes("b"), Bytes{4}}};
+        const Bytes archive = BuildForge(fixture);
+        Session session;
+        fs::create_directory(session.folder.path() / "out");
+        session.Put("out/0-a.data", archive);
+        const auto result = session.Run({"-e", "out\\0-a.data", "out"});
+        const std::string exported = "0-" + name + ".data";
+        const auto shown = target.Shown(session.folder.path() / "out" / exported);
+        EXPECT_EQ(result.lines,
+                  Join({Banner,
+                        {"Exporting files from 0-a.data to out...", "", "", "Exporting " + exported,
+                         "ERROR: The output file \"" + shown + "\" is the archive itself; writing it would replace the archive."}}))
+            << name;
+        EXPECT_EQ(ReadFileBytes(session.folder.path() / "out/0-a.data"), archive) << name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(session.folder.path() / "out"), fs::directory_iterator()), 1) << name;
+    }
+}
+
 TEST(CommandLine, RebuiltArchiveThatCannotBeCreatedStillEndsWithDone) {
     Session session;
     session.Put("a.forge", ReadFileBytes(fs::path(KESTRIN_SAMPLES) / "v27.forge"));
