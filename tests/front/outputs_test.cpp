@@ -1,6 +1,7 @@
-// The files a run writes, through the built executable: whatever stands at an output name is
-// replaced or refused, never written through; the source archive is never lost; descriptors,
-// pipes, limits and interrupts end a run soundly.
+// The files a run writes, through the built executable as a POSIX process: memory over an
+// earlier export, names, closed descriptors, a pipe that closes early, interrupts, concurrent
+// runs. What stands at an output name, and the archive as its own output, are in cli_test.cpp,
+// which also runs kestrin.exe under Wine.
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,6 @@ ForgeFixture Fixture(const Bytes& second = CountingBytes(100000, 7)) {
     return fixture;
 }
 
-const Bytes Archive = BuildForge(Fixture());
-const Bytes Victim = {'v', 'i', 'c', 't', 'i', 'm'};
 const Bytes Replacement = {9, 9, 9};
 
 struct Session {
@@ -56,142 +55,6 @@ Lines Transcript(const std::string& option, const Lines& tail) {
     lines.push_back("");
     lines.insert(lines.end(), tail.begin(), tail.end());
     return lines;
-}
-
-const Lines ExportLines = {"", "Exporting 0-a.data", "Exporting 1-b.data", "Exporting 2-c.data", "Done.", ""};
-const Lines ImportLines = {"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""};
-
-bool IsRegularFile(const fs::path& path) { return fs::is_regular_file(fs::symlink_status(path)); }
-
-enum class Placed { SymlinkOutside, DanglingSymlink, HardLinkOutside, SymlinkToSource, HardLinkToSource, NamedPipe, Folder };
-
-struct PlacedCase {
-    Placed placed;
-    const char* what;
-};
-
-const PlacedCase PlacedCases[] = {
-    {Placed::SymlinkOutside, "a symlink to a file outside"},
-    {Placed::DanglingSymlink, "a dangling symlink"},
-    {Placed::HardLinkOutside, "a hard link to a file outside"},
-    {Placed::SymlinkToSource, "a symlink to the source archive"},
-    {Placed::HardLinkToSource, "a hard link to the source archive"},
-    {Placed::NamedPipe, "a named pipe"},
-    {Placed::Folder, "a folder"},
-};
-
-void Place(const Session& s, Placed placed, const fs::path& at) {
-    switch (placed) {
-        case Placed::SymlinkOutside: fs::create_symlink(s.Path("outside/victim"), at); break;
-        case Placed::DanglingSymlink: fs::create_symlink(s.Path("outside/missing"), at); break;
-        case Placed::HardLinkOutside: fs::create_hard_link(s.Path("outside/victim"), at); break;
-        case Placed::SymlinkToSource: fs::create_symlink(s.Path("a.forge"), at); break;
-        case Placed::HardLinkToSource: fs::create_hard_link(s.Path("a.forge"), at); break;
-        case Placed::NamedPipe: ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); break;
-        case Placed::Folder: fs::create_directory(at); break;
-    }
-}
-
-std::string OutputIsArchive(const fs::path& path) {
-    return "ERROR: The output file \"" + path.string() + "\" is the archive itself; writing it would replace the archive.";
-}
-
-std::string CannotCreate(const fs::path& path, int error) {
-    return "ERROR: Cannot create file \"" + path.string() + "\". " + std::strerror(error);
-}
-
-// Runs the option with `placed` standing at the output name `name` before the run, and checks
-// what holds in every case: the run ends, the source and the outside file are unchanged, and
-// nothing is created where a dangling link points.
-ProcessResult RunWithPlaced(Session& s, const std::string& option, Placed placed, const std::string& name) {
-    WriteFileBytes(s.Path("a.forge"), Archive);
-    fs::create_directories(s.Path("outside"));
-    WriteFileBytes(s.Path("outside/victim"), Victim);
-    fs::create_directories(s.Path("out"));
-    if (option == "-i") WriteFileBytes(s.Path("out/1-b.data"), Replacement);
-    Place(s, placed, s.Path(name));
-    const auto result = RunProcess(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, s.folder.path());
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(ReadFileBytes(s.Path("a.forge")), Archive);
-    EXPECT_EQ(ReadFileBytes(s.Path("outside/victim")), Victim);
-    EXPECT_EQ(s.Names("outside"), Lines{"victim"});
-    return result;
-}
-
-TEST(OutputNames, AnExportReplacesWhatStandsAtItsFileAndNeverWritesThroughIt) {
-    for (const auto& c : PlacedCases) {
-        SCOPED_TRACE(c.what);
-        Session s;
-        const auto result = RunWithPlaced(s, "-e", c.placed, "out/1-b.data");
-        const auto name = s.Path("out/1-b.data");
-        if (c.placed == Placed::HardLinkToSource) {
-            EXPECT_EQ(result.lines, Transcript("-e", {"", "Exporting 0-a.data", "Exporting 1-b.data", OutputIsArchive(name)}));
-            EXPECT_EQ(ReadFileBytes(name), Archive);
-            EXPECT_EQ(s.Names("out"), (Lines{"0-a.data", "1-b.data"}));
-        } else if (c.placed == Placed::Folder) {
-            EXPECT_EQ(result.lines, Transcript("-e", {"", "Exporting 0-a.data", "Exporting 1-b.data", CannotCreate(name, EISDIR)}));
-            EXPECT_TRUE(fs::is_directory(name));
-        } else {
-            EXPECT_EQ(result.lines, Transcript("-e", ExportLines));
-            EXPECT_TRUE(IsRegularFile(name));
-            EXPECT_EQ(ReadFileBytes(name), CountingBytes(100000, 7));
-            EXPECT_EQ(ReadFileBytes(s.Path("out/0-a.data")), (Bytes{1, 2, 3}));
-            EXPECT_EQ(ReadFileBytes(s.Path("out/2-c.data")), Bytes{5});
-        }
-    }
-}
-
-TEST(OutputNames, ARebuildReplacesWhatStandsAtTheRebuiltArchivesName) {
-    const Bytes rebuilt = BuildForge(Fixture(Replacement));
-    for (const auto& c : PlacedCases) {
-        SCOPED_TRACE(c.what);
-        Session s;
-        const auto result = RunWithPlaced(s, "-i", c.placed, "a.forge.NEW");
-        const auto name = s.Path("a.forge.NEW");
-        // Both refusals come before any entry is written, and the run still ends with "Done.".
-        if (c.placed == Placed::HardLinkToSource) {
-            EXPECT_EQ(result.lines, Transcript("-i", {OutputIsArchive(name), "Done.", ""}));
-            EXPECT_EQ(ReadFileBytes(name), Archive);
-        } else if (c.placed == Placed::Folder) {
-            EXPECT_EQ(result.lines, Transcript("-i", {CannotCreate(name, EISDIR), "Done.", ""}));
-            EXPECT_TRUE(fs::is_empty(name));
-        } else {
-            EXPECT_EQ(result.lines, Transcript("-i", ImportLines));
-            EXPECT_TRUE(IsRegularFile(name));
-            EXPECT_EQ(ReadFileBytes(name), rebuilt);
-        }
-        EXPECT_EQ(s.Names(), (Lines{"a.forge", "a.forge.NEW", "out", "outside"}));
-    }
-}
-
-// The rebuild's temporary has a name of its own each time: whatever stands at a name that an
-// attacker could guess, as the former fixed one, is left alone.
-TEST(OutputNames, ARebuildNeverOpensWhatStandsAtAGuessableTemporaryName) {
-    const Bytes rebuilt = BuildForge(Fixture(Replacement));
-    for (const auto& c : PlacedCases) {
-        SCOPED_TRACE(c.what);
-        Session s;
-        const auto result = RunWithPlaced(s, "-i", c.placed, "a.forge.NEW.partial");
-        EXPECT_EQ(result.lines, Transcript("-i", ImportLines));
-        EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), rebuilt);
-        EXPECT_TRUE(fs::exists(fs::symlink_status(s.Path("a.forge.NEW.partial"))));
-        EXPECT_EQ(s.Names(), (Lines{"a.forge", "a.forge.NEW", "a.forge.NEW.partial", "out", "outside"}));
-    }
-}
-
-// Given as the archive, an exported file's own name would have the export remove the archive.
-TEST(OutputNames, AnArchiveAtItsOwnOutputNameIsRefusedAndKept) {
-    Session s;
-    fs::create_directories(s.Path("out"));
-    WriteFileBytes(s.Path("out/0-a.data"), Archive);
-    const auto result = RunProcess(KESTRIN_EXECUTABLE, {"-e", "out/0-a.data", "out"}, s.folder.path());
-    Lines expected = Banner;
-    expected.insert(expected.end(), {"Exporting files from out/0-a.data to out...", "", "", "Exporting 0-a.data",
-                                     OutputIsArchive(s.Path("out/0-a.data"))});
-    EXPECT_EQ(result.lines, expected);
-    EXPECT_EQ(ReadFileBytes(s.Path("out/0-a.data")), Archive);
-    EXPECT_EQ(s.Names("out"), Lines{"0-a.data"});
 }
 
 // An export into a folder that holds an earlier export takes no more memory than a fresh one:
