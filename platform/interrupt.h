@@ -19,6 +19,16 @@ private:
     std::size_t slot_;
 };
 
+// While it lives, an interrupt waits: a file created and registered under it is never found by
+// an interrupt before it is registered.
+class InterruptsHeld {
+public:
+    InterruptsHeld();
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+    ~InterruptsHeld();
+};
+
 // Installed once by the entry point, before anything is opened: the interrupt removes the
 // files registered above, then ends the process as the interrupt would have.
 void RemoveFilesOnInterrupt();

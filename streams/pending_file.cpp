@@ -6,6 +6,8 @@ namespace kestrin {
 
 TPendingFile::TPendingFile(std::string target) : target_(std::move(target)) {
     platform::CheckReplaceable(target_);
+    // No interrupt finds the temporary before it is registered for removal.
+    const platform::InterruptsHeld held;
     stream_.emplace(TFileStream::CreateBeside(target_, temporary_));
     unfinished_.emplace(temporary_);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <optional>
 
 #include "platform/error.h"
 #include "platform/filesystem.h"
@@ -30,18 +31,25 @@ void ExtractToFile(TFileStream& source, const std::string& fileName, int64_t pos
 }
 
 void SaveBytesToFile(TFileStream& source, const std::string& fileName, int32_t count) {
-    TFileStream file(fileName, TFileStream::Mode::Create);
-    const platform::RemovedOnInterrupt unfinished(fileName);
+    std::optional<TFileStream> file;
+    std::optional<platform::RemovedOnInterrupt> unfinished;
+    {
+        // No interrupt finds the new file before it is registered for removal.
+        const platform::InterruptsHeld held;
+        file.emplace(fileName, TFileStream::Mode::Create);
+        unfinished.emplace(fileName);
+    }
     try {
         std::exception_ptr readFailure;
         try {
-            CopyFileRange(file, source, source.Position(), std::max<int32_t>(count, 0));
+            CopyFileRange(*file, source, source.Position(), std::max<int32_t>(count, 0));
         } catch (const WriteError&) {
             throw;
         } catch (...) {
             readFailure = std::current_exception();
         }
-        file.Close();
+        file->Close();
+        unfinished.reset();
         if (readFailure) std::rethrow_exception(readFailure);
     } catch (const WriteError&) {
         platform::RemoveFile(fileName);

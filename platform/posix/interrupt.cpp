@@ -20,6 +20,13 @@ constexpr std::size_t NoSlot = Slots;
 std::array<std::atomic<const char*>, Slots> registered{};
 std::array<std::string, Slots> paths;
 
+sigset_t Interrupts() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+    return signals;
+}
+
 extern "C" void RemoveAndEnd(int signal) {
     for (auto& path : registered)
         if (const char* name = path.load()) ::unlink(name);
@@ -43,13 +50,20 @@ RemovedOnInterrupt::~RemovedOnInterrupt() {
     if (slot_ != NoSlot) registered[slot_].store(nullptr);
 }
 
+InterruptsHeld::InterruptsHeld() {
+    const sigset_t signals = Interrupts();
+    ::sigprocmask(SIG_BLOCK, &signals, nullptr);
+}
+
+InterruptsHeld::~InterruptsHeld() {
+    const sigset_t signals = Interrupts();
+    ::sigprocmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
 void RemoveFilesOnInterrupt() {
     struct sigaction action {};
     action.sa_handler = RemoveAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaddset(&action.sa_mask, signal);
-    }
+    action.sa_mask = Interrupts();
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction previous {};
         // A shell starts background jobs with SIGINT ignored; they stay uninterruptible.

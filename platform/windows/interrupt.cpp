@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 
 #include "platform/windows/native.h"
 
@@ -20,14 +21,19 @@ constexpr std::size_t LongestPath = 32767;
 std::array<std::atomic<const wchar_t*>, Slots> registered{};
 std::array<std::wstring, Slots> paths;
 
+// Held while a file is created and registered, and by the handler.
+std::mutex creating;
+
 BOOL WINAPI RemoveAndEnd(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
-        case CTRL_CLOSE_EVENT:
+        case CTRL_CLOSE_EVENT: {
+            const std::lock_guard held(creating);
             for (auto& path : registered)
                 if (const wchar_t* name = path.load()) ::DeleteFileW(name);
             break;
+        }
         default: break;
     }
     // The OS's own handler then ends the process as it always does.
@@ -50,6 +56,10 @@ RemovedOnInterrupt::RemovedOnInterrupt(const std::string& path) : slot_(NoSlot) 
 RemovedOnInterrupt::~RemovedOnInterrupt() {
     if (slot_ != NoSlot) registered[slot_].store(nullptr);
 }
+
+InterruptsHeld::InterruptsHeld() { creating.lock(); }
+
+InterruptsHeld::~InterruptsHeld() { creating.unlock(); }
 
 void RemoveFilesOnInterrupt() { ::SetConsoleCtrlHandler(RemoveAndEnd, TRUE); }
 
