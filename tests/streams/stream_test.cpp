@@ -198,7 +198,8 @@ TEST(FileStream, CreateBesideNamesTheTargetWhenItFails) {
         TFileStream::CreateBeside(target, path);
         FAIL() << "no error";
     } catch (const Error& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot create file \"" + target + "\". " +
+        EXPECT_EQ(std::string(error.what()), "Cannot create file \"" +
+                                                 (folder.path() / "missing" / "game.forge.NEW").string() + "\". " +
                                                  test::OsFailureText(test::OsFailure::MissingFolder));
     }
 }
