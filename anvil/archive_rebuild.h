@@ -8,6 +8,7 @@
 #include "anvil/messages.h"
 #include "anvil/output_name.h"
 #include "anvil/padding.h"
+#include "anvil/rebuild_output.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "streams/file_copy.h"
@@ -72,47 +73,28 @@ bool TForgeArchive<Layout, Derived>::CarriesGhostTables() const {
 
 template <typename Layout, typename Derived>
 void TForgeArchive<Layout, Derived>::WriteEntries(TFileStream& output, const std::string& Folder, bool ShowLog) {
+    TRebuildOutput entries(output);
     for (std::size_t i = 0; i < Files.size(); ++i) {
-        IndexTable[i].RAWTableOffset = output.Position();
+        IndexTable[i].RAWTableOffset = entries.Position();
         if (ShowLog) platform::console::WriteLine(messages::Importing + Files[i].Name);
-        WriteEntry(output, i, Folder + Files[i].Name + messages::DataExtension);
+        WriteEntry(entries, i, Folder + Files[i].Name + messages::DataExtension);
     }
+    entries.Flush();
 }
 
+// The data comes from the entry's exported file when there is one, and its sizes with it;
+// otherwise from the source archive, with the sizes as read.
 template <typename Layout, typename Derived>
-void TForgeArchive<Layout, Derived>::WriteEntry(TFileStream& output, std::size_t i, const std::string& fileName) {
-    const int64_t dataSize =
-        Layout::HasRAWDataTable ? WriteEntryWithRecord(output, i, fileName) : WriteEntryData(output, i, fileName);
-    WritePadding(output, static_cast<int32_t>(i), dataSize);
-}
-
-// The data goes straight from its exported file, or from the source archive, to the rebuilt archive.
-template <typename Layout, typename Derived>
-int64_t TForgeArchive<Layout, Derived>::WriteEntryData(TFileStream& output, std::size_t i, const std::string& fileName) {
+void TForgeArchive<Layout, Derived>::WriteEntry(TRebuildOutput& output, std::size_t i, const std::string& fileName) {
+    auto exported = OpenImportFile(fileName);
+    if (exported) SetEntrySize(i, static_cast<int32_t>(exported->Size()));
+    if constexpr (Layout::HasRAWDataTable) output.Write(&RAWDataTable[i], sizeof(TForgeRAWDataTable));
     const int64_t start = output.Position();
-    const int64_t loaded = LoadImportFile(fileName, output);
-    if (loaded >= 0)
-        SetEntrySize(i, static_cast<int32_t>(loaded));
+    if (exported)
+        output.Copy(*exported, 0, exported->Size());
     else
-        CopyFileRange(output, *FS, Files[i].Offset, Files[i].Size);
-    return output.Position() - start;
-}
-
-// The raw data record in front of the data holds the data's size, known once the data is in:
-// the record as read keeps the room, and is written again when the data's size changed it.
-template <typename Layout, typename Derived>
-int64_t TForgeArchive<Layout, Derived>::WriteEntryWithRecord(TFileStream& output, std::size_t i,
-                                                            const std::string& fileName) {
-    const int64_t recordAt = output.Position();
-    const int32_t sizeAsRead = RAWDataTable[i].RAWSize;
-    WriteRecord(output, RAWDataTable[i]);
-    const int64_t dataSize = WriteEntryData(output, i, fileName);
-    if (RAWDataTable[i].RAWSize != sizeAsRead) {
-        output.SetPosition(recordAt);
-        WriteRecord(output, RAWDataTable[i]);
-        output.SetPosition(recordAt + int64_t{sizeof(TForgeRAWDataTable)} + dataSize);
-    }
-    return dataSize;
+        output.Copy(*FS, Files[i].Offset, Files[i].Size);
+    WritePadding(output, static_cast<int32_t>(i), output.Position() - start);
 }
 
 template <typename Layout, typename Derived>
@@ -123,11 +105,11 @@ void TForgeArchive<Layout, Derived>::SetEntrySize(std::size_t i, int32_t size) {
 }
 
 template <typename Layout, typename Derived>
-void TForgeArchive<Layout, Derived>::WritePadding(TStream& output, int32_t index, int64_t dataSize) {
+void TForgeArchive<Layout, Derived>::WritePadding(TRebuildOutput& output, int32_t index, int64_t dataSize) {
     if constexpr (Layout::Padding == EntryPadding::ToPositionBlock)
-        WriteZeros(output, PositionPadding(output.Position(), index, FileCount, Is_AC1));
+        output.WriteZeros(PositionPadding(output.Position(), index, FileCount, Is_AC1));
     else if constexpr (Layout::Padding == EntryPadding::ToRecordSizeBlock)
-        WriteZeros(output, RecordSizePadding(dataSize));
+        output.WriteZeros(RecordSizePadding(dataSize));
 }
 
 template <typename Layout, typename Derived>

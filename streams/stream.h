@@ -95,6 +95,9 @@ public:
 
     const uint8_t* Memory() const { return memory_.get(); }
 
+    // Empties the stream and moves to its start; the memory stays for the next content.
+    void Clear();
+
 private:
     struct FreeMemory {
         void operator()(uint8_t* memory) const;

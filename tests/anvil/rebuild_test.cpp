@@ -145,9 +145,9 @@ TEST(Rebuild, ReplacedEntriesTakeTheFilesBytesAndSizes) {
     }
 }
 
-// Entries of a MiB and more are written straight from mappings of their files rather than
-// gathered: the bytes must land exactly where the small ones would, also where a new size
-// makes a version-25 record be written again behind them.
+// Large entries are copied from file to file rather than gathered with the small ones: the
+// bytes must land exactly where the small ones would, with the records and padding around them
+// and a new size in the record.
 TEST(Rebuild, LargeEntriesLandInPlace) {
     for (int32_t version : {25, 26, 28}) {
         ForgeFixture fixture;

@@ -151,9 +151,10 @@ TEST(FaultsDuringARun, EachEndsWithItsErrorAndKeepsWhatWasComplete) {
     }
 }
 
-// A rebuild shows the entries up to the one whose byte could not be written, or whose data
-// could not be read.
-TEST(FaultsDuringARun, ARebuildOfSmallEntriesStopsAtTheEntryThatFailed) {
+// A rebuild shows each entry before its bytes are written, and ends at the first failure with
+// its line and no rebuilt archive. Data that cannot be read fails at its own entry; a write that
+// fails shows when the bytes reach the file, which for small entries can be some entries later.
+TEST(FaultsDuringARun, ARebuildOfSmallEntriesEndsAtItsFirstFailure) {
     constexpr int32_t EntrySize = 3000;
     ForgeFixture fixture;
     fixture.version = 27;
@@ -169,18 +170,17 @@ TEST(FaultsDuringARun, ARebuildOfSmallEntriesStopsAtTheEntryThatFailed) {
         std::string what;
         std::optional<uint64_t> fileSizeLimit;
         bool lastEntryPastTheEnd;
-        int lastShown;
-        std::string error;
+        int failing;  // the entry whose bytes cannot be written, or read
+        std::vector<std::string> errors;  // the failures that may come first
     };
     const Case cases[] = {
-        {"write fails inside entry 7", startOf(7) + 1500, false, 7, writeError},
-        {"write fails at entry 12's first byte", startOf(12), false, 12, writeError},
-        {"the last entry's stored data runs past the archive's end", std::nullopt, true, 39, readError},
-        // The entries in front of the one that cannot be read are written first, and so are its
-        // bytes in front of the archive's end.
-        {"write fails inside entry 7, the last entry cannot be read", startOf(7) + 1500, true, 7, writeError},
-        {"write fails inside the last entry, which cannot be read", startOf(39) + 1000, true, 39, writeError},
-        {"write would fail behind the end of the last entry's readable part", startOf(39) + 65000, true, 39, readError},
+        {"write fails inside entry 7", startOf(7) + 1500, false, 7, {writeError}},
+        {"write fails at entry 12's first byte", startOf(12), false, 12, {writeError}},
+        {"the last entry's stored data runs past the archive's end", std::nullopt, true, 39, {readError}},
+        {"write fails inside entry 7, the last entry cannot be read", startOf(7) + 1500, true, 7,
+         {writeError, readError}},
+        {"write fails inside the last entry, which cannot be read", startOf(39) + 1000, true, 39,
+         {writeError, readError}},
     };
     for (const auto& c : cases) {
         Session session;
@@ -192,8 +192,18 @@ TEST(FaultsDuringARun, ARebuildOfSmallEntriesStopsAtTheEntryThatFailed) {
                                        c.fileSizeLimit);
         Lines expected = Banner;
         expected.insert(expected.end(), {"Importing files from a.forge to out...", ""});
-        for (int i = 0; i <= c.lastShown; ++i) expected.push_back("Importing " + std::to_string(i) + "-e");
-        expected.push_back(c.error);
+        ASSERT_GT(result.lines.size(), expected.size() + 1) << c.what;
+        const std::string error = result.lines.back();
+        EXPECT_NE(std::find(c.errors.begin(), c.errors.end(), error), c.errors.end()) << c.what << ": " << error;
+        const auto shown = static_cast<int>(result.lines.size() - expected.size() - 1);
+        // Only the last entry cannot be read; a write fails at its entry or later.
+        if (error == readError) {
+            EXPECT_EQ(shown, 40) << c.what;
+        } else {
+            EXPECT_GT(shown, c.failing) << c.what;
+        }
+        for (int i = 0; i < shown; ++i) expected.push_back("Importing " + std::to_string(i) + "-e");
+        expected.push_back(error);
         EXPECT_EQ(result.status, 0) << c.what;
         EXPECT_EQ(result.lines, expected) << c.what;
         EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), archive) << c.what;
