@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "streams/stream.h"
 
@@ -11,14 +12,14 @@ namespace kestrin::anvil {
 // would cost more than their bytes. Large entries go from file to file.
 class TRebuildOutput {
 public:
-    // What is gathered is written once it reaches this size; data this large is not gathered.
+    // The most that is gathered; data this large is not gathered.
     static constexpr int64_t GatherSize = 256 * 1024;
 
     // Starts at the file's position.
-    explicit TRebuildOutput(TFileStream& file) : file_(file) {}
+    explicit TRebuildOutput(TFileStream& file);
 
     // Where the next byte lands in the rebuilt archive.
-    int64_t Position() const { return file_.Position() + gathered_.Size(); }
+    int64_t Position() const { return file_.Position() + size_; }
 
     void Write(const void* bytes, int64_t count);
     void WriteZeros(int64_t count);
@@ -29,10 +30,13 @@ public:
     void Flush();
 
 private:
-    void FlushWhenFull();
+    // Where `count` more bytes go: behind what is gathered, which is written first when they
+    // would not fit.
+    uint8_t* Room(int64_t count);
 
     TFileStream& file_;
-    TMemoryStream gathered_;
+    std::unique_ptr<uint8_t[]> gathered_;
+    int64_t size_ = 0;
 };
 
 }  // namespace kestrin::anvil

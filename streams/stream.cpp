@@ -109,11 +109,6 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
     return count;
 }
 
-void TMemoryStream::Clear() {
-    size_ = 0;
-    FPosition = 0;
-}
-
 void TMemoryStream::Grow(int64_t end) {
     if (end > capacity_) Reserve(std::max(end, capacity_ + capacity_ / 2));
     // Writing behind the end leaves a gap that reads as zeros.

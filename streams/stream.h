@@ -95,9 +95,6 @@ public:
 
     const uint8_t* Memory() const { return memory_.get(); }
 
-    // Empties the stream and moves to its start; the memory stays for the next content.
-    void Clear();
-
 private:
     struct FreeMemory {
         void operator()(uint8_t* memory) const;
