@@ -38,8 +38,8 @@ public:
     int64_t Size() const;
 
     // Copies up to `count` bytes of `source` from `sourcePosition` to this file at `position`
-    // without the bytes passing through the program. Bytes copied; 0 or -1 when the OS copies
-    // no more this way, and the caller moves the rest itself.
+    // without the bytes passing through the program's buffers. Bytes copied; 0 or -1 when the
+    // OS copies no more this way, and the caller moves the rest itself.
     int64_t CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position);
 
     // Whether the name, a final link not followed, is this very file.

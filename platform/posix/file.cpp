@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,46 @@ namespace {
 
 // Each call moves at most this much, well inside what every POSIX system accepts at once.
 constexpr int64_t MaxTransfer = int64_t{1} << 30;
+
+// A copy maps this much of its source at a time: the mapping counts as the program's memory.
+constexpr int64_t MappedChunk = int64_t{8} << 20;
+// Mappings start and end on the source's 2 MiB boundaries where the file allows: the OS keeps a
+// file read through in pages that large, and maps such a page whole only where the mapping
+// holds all of it.
+constexpr int64_t MapAlignment = int64_t{2} << 20;
+// Writes from a mapping end on these boundaries of the destination, so that each fills whole
+// pages of it.
+constexpr int64_t WriteBoundary = int64_t{256} << 10;
+
+int64_t RoundDown(int64_t value, int64_t unit) { return value / unit * unit; }
+
+// A read-only mapping of a file's bytes, unmapped when it goes.
+class Mapping {
+public:
+    Mapping(int fd, int64_t start, int64_t length)
+        : length_(static_cast<std::size_t>(length)),
+          bytes_(::mmap(nullptr, length_, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(start))) {}
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    ~Mapping() {
+        if (bytes_ != MAP_FAILED) ::munmap(bytes_, length_);
+    }
+
+    // The bytes from `offset` on, read in by the OS: nothing when it cannot map or read them,
+    // so that a page it cannot read fails a plain read later instead of stopping the program.
+    const uint8_t* ReadIn(int64_t offset, int64_t count) const {
+        if (bytes_ == MAP_FAILED) return nullptr;
+        auto* first = static_cast<uint8_t*>(bytes_);
+        const int64_t page = RoundDown(offset, ::sysconf(_SC_PAGESIZE));
+        if (::madvise(first + page, static_cast<std::size_t>(offset + count - page), MADV_POPULATE_READ) != 0)
+            return nullptr;
+        return first + offset;
+    }
+
+private:
+    std::size_t length_;
+    void* bytes_;
+};
 
 // Opens the path for reading; -1 with errno set when the OS refuses.
 int OpenForReading(const std::string& path) {
@@ -127,14 +168,26 @@ int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
     }
 }
 
+// The bytes are written straight from the OS's mapping of the source: copied once, from the
+// source's pages to the destination's, instead of into the program and out again.
 int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position) {
-    auto from = static_cast<off_t>(sourcePosition);
-    auto to = static_cast<off_t>(position);
-    for (;;) {
-        const ssize_t done = ::copy_file_range(static_cast<int>(source.handle_), &from, static_cast<int>(handle_), &to,
-                                               static_cast<size_t>(std::min(count, MaxTransfer)), 0);
-        if (done >= 0 || errno != EINTR) return done;
+    const int64_t size = source.Size();
+    if (sourcePosition < 0 || position < 0 || count <= 0 || count > size - sourcePosition) return -1;
+    count = std::min(count, MappedChunk);
+    const int64_t start = RoundDown(sourcePosition, MapAlignment);
+    const int64_t end = std::min(size, RoundDown(sourcePosition + count + MapAlignment - 1, MapAlignment));
+    const Mapping mapping(static_cast<int>(source.handle_), start, end - start);
+    const uint8_t* bytes = mapping.ReadIn(sourcePosition - start, count);
+    if (bytes == nullptr) return -1;
+    int64_t written = 0;
+    while (written < count) {
+        const int64_t at = position + written;
+        const int64_t piece = std::min(count - written, RoundDown(at + WriteBoundary, WriteBoundary) - at);
+        const int64_t done = WriteAt(bytes + written, piece, at);
+        if (done <= 0) break;
+        written += done;
     }
+    return written > 0 ? written : -1;
 }
 
 bool OsFile::IsNamedBy(const std::string& path) const {
