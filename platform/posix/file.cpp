@@ -26,6 +26,8 @@ constexpr int64_t MaxTransfer = int64_t{1} << 30;
 
 // A copy maps this much of its source at a time: the mapping counts as the program's memory.
 constexpr int64_t MappedChunk = int64_t{8} << 20;
+// Smaller ranges are read and written: mapping them costs more than the copy it saves.
+constexpr int64_t MappedMinimum = int64_t{1} << 20;
 // Mappings start and end on the source's 2 MiB boundaries where the file allows: the OS keeps a
 // file read through in pages that large, and maps such a page whole only where the mapping
 // holds all of it.
@@ -172,7 +174,7 @@ int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
 // source's pages to the destination's, instead of into the program and out again.
 int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position) {
     const int64_t size = source.Size();
-    if (sourcePosition < 0 || position < 0 || count <= 0 || count > size - sourcePosition) return -1;
+    if (sourcePosition < 0 || position < 0 || count < MappedMinimum || count > size - sourcePosition) return -1;
     count = std::min(count, MappedChunk);
     const int64_t start = RoundDown(sourcePosition, MapAlignment);
     const int64_t end = std::min(size, RoundDown(sourcePosition + count + MapAlignment - 1, MapAlignment));
