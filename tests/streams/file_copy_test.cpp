@@ -35,6 +35,7 @@ TEST(CopyFileRange, EndsAsACopyPieceByPiece) {
         {"nothing", 5000, 10, 0, 0},
         {"a range running past the end", 130000, 0, 150000, 2 * P},
         {"a range from inside running past the end", 300000, 1000, 400000, 4 * P},
+        {"a large range running past the end", 3 * MiB + 100, 50, 4 * MiB, (3 * MiB + 50) / P * P},
         {"less than a piece left", 900, 100, 1000, 0},
         {"a start past the end", MiB, 2 * MiB, 10, 0},
         {"a start before the beginning", MiB, -5, 10, 0},
