@@ -136,7 +136,8 @@ void TForgeArchive<Layout, Derived>::CarryGhostTables(TFileStream& output) {
     output.SetPosition(ghost.OffsetModded);
     WriteRecord(output, ghost.FileData);
     ghost.CopySize = GhostTailSize(ghost.OffsetOriginal, FS->Size());
-    if (ghost.CopySize > 0) CopyFileRange(output, *FS, ghost.OffsetOriginal + int64_t{sizeof(TForgeFileData)}, ghost.CopySize);
+    if (ghost.CopySize > 0)
+        CopyFileRange(output, *FS, ghost.OffsetOriginal + int64_t{sizeof(TForgeFileData)}, ghost.CopySize);
     output.SetPosition(Header.FileDataOffset.get() + int64_t{offsetof(TForgeFileData, NextFileData)});
     WriteInt64(output, ghost.OffsetModded);
 }

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
 #include "platform/posix/native_path.h"
+#include "platform/temporary_name.h"
 
 namespace kestrin::platform {
 
@@ -28,12 +28,9 @@ constexpr int64_t MaxTransfer = int64_t{1} << 30;
 constexpr int64_t MappedChunk = int64_t{8} << 20;
 // Smaller ranges are read and written: mapping them costs more than the copy it saves.
 constexpr int64_t MappedMinimum = int64_t{1} << 20;
-// Mappings start and end on the source's 2 MiB boundaries where the file allows: the OS keeps a
-// file read through in pages that large, and maps such a page whole only where the mapping
-// holds all of it.
+// Mappings start and end on the source's 2 MiB boundaries where the file allows (measured faster).
 constexpr int64_t MapAlignment = int64_t{2} << 20;
-// Writes from a mapping end on these boundaries of the destination, so that each fills whole
-// pages of it.
+// Writes from a mapping end on these boundaries of the destination (measured faster).
 constexpr int64_t WriteBoundary = int64_t{256} << 10;
 
 int64_t RoundDown(int64_t value, int64_t unit) { return value / unit * unit; }
@@ -116,12 +113,8 @@ OsFile OsFile::CreateReplacing(const std::string& path) {
 }
 
 OsFile OsFile::CreateBeside(const std::string& target, std::string& path) {
-    std::random_device random;
-    constexpr const char* Digits = "0123456789abcdefghijklmnopqrstuvwxyz";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix = ".";
-        for (int i = 0; i < 8; ++i) suffix += Digits[random() % 36];
-        const std::string candidate = target + suffix + ".partial";
+    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+        const std::string candidate = TemporaryNameBeside(target);
         const int fd = CreateNew(NativePath(candidate));
         if (fd >= 0) {
             path = candidate;
@@ -170,8 +163,7 @@ int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
     }
 }
 
-// The bytes are written straight from the OS's mapping of the source: copied once, from the
-// source's pages to the destination's, instead of into the program and out again.
+// Written straight from a mapping of the source, the bytes are copied once rather than twice.
 int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position) {
     const int64_t size = source.Size();
     if (sourcePosition < 0 || position < 0 || count < MappedMinimum || count > size - sourcePosition) return -1;

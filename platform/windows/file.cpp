@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <random>
 
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
+#include "platform/temporary_name.h"
 #include "platform/windows/native.h"
 
 namespace kestrin::platform {
@@ -71,12 +71,8 @@ OsFile OsFile::CreateReplacing(const std::string& path) {
 }
 
 OsFile OsFile::CreateBeside(const std::string& target, std::string& path) {
-    std::random_device random;
-    constexpr const char* Digits = "0123456789abcdefghijklmnopqrstuvwxyz";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix = ".";
-        for (int i = 0; i < 8; ++i) suffix += Digits[random() % 36];
-        const std::string candidate = target + suffix + ".partial";
+    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+        const std::string candidate = TemporaryNameBeside(target);
         const HANDLE handle = CreateNew(win::ApiPath(candidate));
         if (handle != INVALID_HANDLE_VALUE) {
             path = candidate;
