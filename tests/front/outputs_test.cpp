@@ -5,12 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -28,7 +23,7 @@ using Lines = std::vector<std::string>;
 
 const Lines Banner = {"Kestrin Tool [PC]", "Kestrin Team", "https://kestrin.example", ""};
 
-ForgeFixture Fixture(const Bytes& second = CountingBytes(100000, 7)) {
+ForgeFixture Fixture(const Bytes& second) {
     ForgeFixture fixture;
     fixture.version = 27;
     fixture.entries = {{NameBytes("a"), Bytes{1, 2, 3}}, {NameBytes("b"), second}, {NameBytes("c"), Bytes{5}}};
