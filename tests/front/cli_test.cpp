@@ -4,11 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <thread>
 #include <stdexcept>
 
 #include "tests/support/forge_builder.h"
@@ -61,6 +65,15 @@ public:
         std::vector<std::string> command{winePrefix_, executable};
         command.insert(command.end(), arguments.begin(), arguments.end());
         return RunProcess(KESTRIN_WINE_RUN, command, workingFolder);
+    }
+
+    // Starts the target's executable; under Wine the process started becomes kestrin.exe, so a
+    // signal sent to it reaches the program as Wine passes it on.
+    std::unique_ptr<RunningProcess> Start(const std::vector<std::string>& arguments, const fs::path& workingFolder) const {
+        if (!IsWindows()) return std::make_unique<RunningProcess>(executable_, arguments, workingFolder);
+        std::vector<std::string> command{winePrefix_, executable_};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return std::make_unique<RunningProcess>(KESTRIN_WINE_RUN, command, workingFolder);
     }
 
     // A full path as the executable prints it: Wine shows the Unix root as drive Z:.
@@ -417,6 +430,46 @@ TEST(CommandLine, ARebuildReplacesWhatStandsAtItsNameAndNeverOpensAGuessedOne) {
             EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), rebuilt);
             EXPECT_EQ(s.Names(), (Lines{"a.forge", "a.forge.NEW", "a.forge.NEW.partial", "out", "outside"}));
         }
+    }
+}
+
+// An interrupted rebuild removes its temporary and keeps an earlier rebuilt archive; on Linux it
+// then ends as the signal ends a process. Wine passes SIGINT on as Ctrl+C. While nobody reads
+// its console, the rebuild cannot end: its lines are far more than a pipe holds.
+TEST(CommandLine, AnInterruptedRebuildLeavesNoTemporary) {
+    const Target& target = Target::Current();
+    ForgeFixture fixture;
+    fixture.version = 27;
+    for (int i = 0; i < 20000; ++i) fixture.entries.push_back({NameBytes("e"), CountingBytes(16, uint8_t(i))});
+    const Bytes archive = BuildForge(fixture);
+    const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    std::vector<int> signals = {SIGINT};
+    if (!target.IsWindows()) signals.insert(signals.end(), {SIGTERM, SIGHUP});
+    for (int signal : signals) {
+        SCOPED_TRACE(strsignal(signal));
+        const Session session;
+        const auto names = [&] {
+            Lines all;
+            for (const auto& item : fs::directory_iterator(session.folder.path()))
+                all.push_back(item.path().filename().string());
+            std::sort(all.begin(), all.end());
+            return all;
+        };
+        session.Put("a.forge", archive);
+        session.Put("a.forge.NEW", earlier);
+        const auto run = target.Start({"-i", "a.forge", "out"}, session.folder.path());
+        const auto started = std::chrono::steady_clock::now();
+        while (names().size() < 4 && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(names().size(), 4u) << "no temporary appeared";
+        run->Signal(signal);
+        const auto result = run->Finish();
+        EXPECT_FALSE(result.timedOut);
+        if (!target.IsWindows()) {
+            EXPECT_EQ(result.signal, signal);
+        }
+        EXPECT_EQ(names(), (Lines{"a.forge", "a.forge.NEW", "out"}));
+        EXPECT_EQ(ReadFileBytes(session.folder.path() / "a.forge.NEW"), earlier);
     }
 }
 

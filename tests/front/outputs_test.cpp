@@ -1,6 +1,6 @@
 // The files a run writes, through the built executable as a POSIX process: memory over an
-// earlier export, names, closed descriptors, a pipe that closes early, interrupts, concurrent
-// runs. What stands at an output name, and the archive as its own output, are in cli_test.cpp,
+// earlier export, names, closed descriptors, a pipe that closes early, concurrent runs. What
+// stands at an output name, the archive as its own output and interrupts are in cli_test.cpp,
 // which also runs kestrin.exe under Wine.
 
 #include <gtest/gtest.h>
@@ -130,31 +130,6 @@ TEST(OutputNames, AConsolePipeThatClosesEarlyDoesNotEndTheRun) {
     EXPECT_EQ(s.Names("out").size(), std::size_t{Count});
     EXPECT_EQ(ReadFileBytes(s.Path("out/19999-e.data")), CountingBytes(16, uint8_t(19999)));
     EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), archive);
-}
-
-// An interrupted rebuild removes its temporary, keeps an earlier rebuilt archive and ends as
-// the signal ends a process. While nobody reads its console, the rebuild cannot end: its lines
-// are far more than a pipe holds.
-TEST(OutputNames, AnInterruptedRebuildLeavesNoTemporary) {
-    const Bytes archive = BuildForge(ManyEntries(20000));
-    const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
-        Session s;
-        WriteFileBytes(s.Path("a.forge"), archive);
-        WriteFileBytes(s.Path("a.forge.NEW"), earlier);
-        RunningProcess run(KESTRIN_EXECUTABLE, {"-i", "a.forge", "out"}, s.folder.path());
-        const auto started = std::chrono::steady_clock::now();
-        while (s.Names().size() < 4 && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_EQ(s.Names().size(), 4u) << "no temporary appeared";
-        run.Signal(signal);
-        const auto result = run.Finish();
-        EXPECT_EQ(result.signal, signal);
-        EXPECT_EQ(s.Names(), (Lines{"a.forge", "a.forge.NEW", "out"}));
-        EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), earlier);
-        EXPECT_EQ(ReadFileBytes(s.Path("a.forge")), archive);
-    }
 }
 
 // Two rebuilds of one archive at once each write a temporary of their own: both end with
