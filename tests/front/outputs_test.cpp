@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "tests/support/forge_builder.h"
@@ -130,6 +131,32 @@ TEST(OutputNames, AConsolePipeThatClosesEarlyDoesNotEndTheRun) {
     EXPECT_EQ(s.Names("out").size(), std::size_t{Count});
     EXPECT_EQ(ReadFileBytes(s.Path("out/19999-e.data")), CountingBytes(16, uint8_t(19999)));
     EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), archive);
+}
+
+// An export interrupted while it writes a file removes that file: every file left in the
+// folder is complete. The run is stopped as soon as the large entry's file appears, then
+// interrupted, so the interrupt lands while that file is written, or at the latest behind it.
+TEST(OutputNames, AnInterruptedExportLeavesNoPartialFile) {
+    const Bytes large = CountingBytes(64u << 20, 3);
+    const Bytes archive = BuildForge(Fixture(large));
+    Session s;
+    WriteFileBytes(s.Path("a.forge"), archive);
+    RunningProcess run(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.path());
+    const auto started = std::chrono::steady_clock::now();
+    std::error_code missing;
+    while (!fs::exists(fs::symlink_status(s.Path("out/1-b.data"), missing)) &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    run.Signal(SIGSTOP);
+    run.Signal(SIGINT);
+    run.Signal(SIGCONT);
+    const auto result = run.Finish();
+    EXPECT_EQ(result.signal, SIGINT);
+    const std::map<std::string, Bytes> complete = {{"0-a.data", {1, 2, 3}}, {"1-b.data", large}, {"2-c.data", {5}}};
+    for (const auto& name : s.Names("out")) {
+        ASSERT_TRUE(complete.count(name)) << name;
+        EXPECT_TRUE(ReadFileBytes(s.Path("out/" + name)) == complete.at(name)) << name << " is not complete";
+    }
 }
 
 // Two rebuilds of one archive at once each write a temporary of their own: both end with
