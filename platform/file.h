@@ -10,8 +10,8 @@ namespace kestrin::platform {
 // the one current position and no seek is ever sent to the OS.
 class OsFile {
 public:
-    // Both raise Error("Cannot open file \"<full path>\". <reason>") or "Cannot create file ...".
-    // The file is read while others may read it too, but nobody may change, move or remove it.
+    // All three raise Error("Cannot open file \"<full path>\". <reason>") or "Cannot create file
+    // ...". Windows lets others read the file opened here, but not change, move or remove it.
     static OsFile OpenRead(const std::string& path);
     // Puts a new, empty file at the name, replacing whatever non-folder stands there: a file, a
     // link (never followed), a named pipe. A folder at the name stays, and is the create error.
