@@ -10,6 +10,8 @@
 
 namespace kestrin::anvil {
 
+class TRebuildOutput;
+
 // The base of the five archive classes. It carries nothing: the loader picks the class by the
 // archive version, and the classes share no interface through their base.
 class TForge {};
@@ -87,14 +89,12 @@ private:
 
     bool TablesLieInPrefix() const;
     bool CarriesGhostTables() const;
-    void WriteEntries(TStream& output, const std::string& Folder, bool ShowLog);
-    void WriteEntry(TStream& output, std::size_t i, const std::string& fileName);
-    int64_t WriteEntryData(TStream& output, std::size_t i, const std::string& fileName);
-    int64_t WriteEntryWithRecord(TStream& output, std::size_t i, const std::string& fileName);
+    void WriteEntries(TFileStream& output, const std::string& Folder, bool ShowLog);
+    void WriteEntry(TRebuildOutput& output, std::size_t i, const std::string& fileName);
     void SetEntrySize(std::size_t i, int32_t size);
-    void WritePadding(TStream& output, int32_t index, int64_t dataSize);
+    void WritePadding(TRebuildOutput& output, int32_t index, int64_t dataSize);
     void WriteTables(TStream& output);
-    void CarryGhostTables(TStream& output);
+    void CarryGhostTables(TFileStream& output);
 
     std::optional<TFileStream> FS;  // the archive, open for the object's whole life
 };

@@ -4,13 +4,15 @@
 
 #include "anvil/archive.h"
 #include "anvil/archive_support.h"
-#include "anvil/entry_writer.h"
 #include "anvil/import_file.h"
 #include "anvil/messages.h"
+#include "anvil/output_name.h"
 #include "anvil/padding.h"
+#include "anvil/rebuild_output.h"
 #include "anvil/record_io.h"
 #include "platform/console.h"
 #include "platform/error.h"
+#include "streams/file_copy.h"
 #include "streams/pending_file.h"
 #include "streams/stream_helper.h"
 
@@ -24,9 +26,11 @@ bool TForgeArchive<Layout, Derived>::ImportAll(const std::string& Folder, bool S
         platform::console::WriteError(messages::TablesOutsidePrefix);
         return false;
     }
+    const std::string target = FileLink + ".NEW";
     std::optional<TPendingFile> rebuilt;
     try {
-        rebuilt.emplace(FileLink + ".NEW");
+        CheckNotTheArchive(*FS, target);
+        rebuilt.emplace(target);
     } catch (const Error& error) {
         platform::console::WriteError(error.what());
         return false;
@@ -34,11 +38,9 @@ bool TForgeArchive<Layout, Derived>::ImportAll(const std::string& Folder, bool S
     auto& output = rebuilt->Stream();
     if (Files.empty()) {
         // Without a first entry there is no prefix to keep and nothing to replace.
-        FS->SetPosition(0);
-        output.CopyFrom(*FS, FS->Size());
+        CopyFileRange(output, *FS, 0, FS->Size());
     } else {
-        FS->SetPosition(0);
-        output.CopyFrom(*FS, IndexTable[0].RAWTableOffset.get());
+        CopyFileRange(output, *FS, 0, IndexTable[0].RAWTableOffset.get());
         WriteEntries(output, Folder, ShowLog);
         WriteTables(output);
         if (CarriesGhostTables()) CarryGhostTables(output);
@@ -71,61 +73,30 @@ bool TForgeArchive<Layout, Derived>::CarriesGhostTables() const {
 }
 
 template <typename Layout, typename Derived>
-void TForgeArchive<Layout, Derived>::WriteEntries(TStream& output, const std::string& Folder, bool ShowLog) {
-    TEntryWriter entries(output, ShowLog);
+void TForgeArchive<Layout, Derived>::WriteEntries(TFileStream& output, const std::string& Folder, bool ShowLog) {
+    TRebuildOutput entries(output);
     for (std::size_t i = 0; i < Files.size(); ++i) {
-        IndexTable[i].RAWTableOffset = entries.Stream().Position();
-        entries.Begin(messages::Importing + Files[i].Name);
-        platform::console::FlushBeforeCopy(Files[i].Size);
-        const std::string fileName = Folder + Files[i].Name + messages::DataExtension;
-        try {
-            WriteEntry(entries.Stream(), i, fileName);
-        } catch (const WriteError&) {
-            entries.WriteFailed();
-            throw;
-        } catch (...) {
-            entries.EntryFailed();
-            throw;
-        }
-        entries.End();
+        IndexTable[i].RAWTableOffset = entries.Position();
+        if (ShowLog) platform::console::WriteLine(messages::Importing + Files[i].Name);
+        WriteEntry(entries, i, Folder + Files[i].Name + messages::DataExtension);
     }
-    entries.Finish();
+    entries.Flush();
 }
 
+// The data comes from the entry's exported file when there is one, and its sizes with it;
+// otherwise from the source archive, with the sizes as read.
 template <typename Layout, typename Derived>
-void TForgeArchive<Layout, Derived>::WriteEntry(TStream& output, std::size_t i, const std::string& fileName) {
-    const int64_t dataSize =
-        Layout::HasRAWDataTable ? WriteEntryWithRecord(output, i, fileName) : WriteEntryData(output, i, fileName);
-    WritePadding(output, static_cast<int32_t>(i), dataSize);
-}
-
-// The data goes straight from its file, or from the source archive, to the rebuilt archive.
-template <typename Layout, typename Derived>
-int64_t TForgeArchive<Layout, Derived>::WriteEntryData(TStream& output, std::size_t i, const std::string& fileName) {
+void TForgeArchive<Layout, Derived>::WriteEntry(TRebuildOutput& output, std::size_t i, const std::string& fileName) {
+    auto exported = OpenImportFile(fileName);
+    if (exported) SetEntrySize(i, static_cast<int32_t>(exported->Size()));
+    platform::console::FlushBeforeCopy(exported ? exported->Size() : Files[i].Size);
+    if constexpr (Layout::HasRAWDataTable) output.Write(&RAWDataTable[i], sizeof(TForgeRAWDataTable));
     const int64_t start = output.Position();
-    const int64_t loaded = LoadImportFile(fileName, output);
-    if (loaded >= 0)
-        SetEntrySize(i, static_cast<int32_t>(loaded));
+    if (exported)
+        output.Copy(*exported, 0, exported->Size());
     else
-        CopyFromAt(output, *FS, Files[i].Offset, Files[i].Size);
-    return output.Position() - start;
-}
-
-// The raw data record in front of the data holds the data's size, known once the data is in:
-// the record as read keeps the room, and is written again when the data's size changed it.
-template <typename Layout, typename Derived>
-int64_t TForgeArchive<Layout, Derived>::WriteEntryWithRecord(TStream& output, std::size_t i,
-                                                            const std::string& fileName) {
-    const int64_t recordAt = output.Position();
-    const int32_t sizeAsRead = RAWDataTable[i].RAWSize;
-    WriteRecord(output, RAWDataTable[i]);
-    const int64_t dataSize = WriteEntryData(output, i, fileName);
-    if (RAWDataTable[i].RAWSize != sizeAsRead) {
-        output.SetPosition(recordAt);
-        WriteRecord(output, RAWDataTable[i]);
-        output.SetPosition(recordAt + int64_t{sizeof(TForgeRAWDataTable)} + dataSize);
-    }
-    return dataSize;
+        output.Copy(*FS, Files[i].Offset, Files[i].Size);
+    WritePadding(output, static_cast<int32_t>(i), output.Position() - start);
 }
 
 template <typename Layout, typename Derived>
@@ -136,11 +107,11 @@ void TForgeArchive<Layout, Derived>::SetEntrySize(std::size_t i, int32_t size) {
 }
 
 template <typename Layout, typename Derived>
-void TForgeArchive<Layout, Derived>::WritePadding(TStream& output, int32_t index, int64_t dataSize) {
+void TForgeArchive<Layout, Derived>::WritePadding(TRebuildOutput& output, int32_t index, int64_t dataSize) {
     if constexpr (Layout::Padding == EntryPadding::ToPositionBlock)
-        WriteZeros(output, PositionPadding(output.Position(), index, FileCount, Is_AC1));
+        output.WriteZeros(PositionPadding(output.Position(), index, FileCount, Is_AC1));
     else if constexpr (Layout::Padding == EntryPadding::ToRecordSizeBlock)
-        WriteZeros(output, RecordSizePadding(dataSize));
+        output.WriteZeros(RecordSizePadding(dataSize));
 }
 
 template <typename Layout, typename Derived>
@@ -154,7 +125,7 @@ void TForgeArchive<Layout, Derived>::WriteTables(TStream& output) {
 // The second block's record moves to the end of the rebuilt archive, followed by everything
 // behind it in the source, where its tables are; its table offsets move by the same distance.
 template <typename Layout, typename Derived>
-void TForgeArchive<Layout, Derived>::CarryGhostTables(TStream& output) {
+void TForgeArchive<Layout, Derived>::CarryGhostTables(TFileStream& output) {
     if constexpr (Layout::AnnouncesGhostTables) platform::console::WriteLine(messages::BuildingGhostTables);
     auto& ghost = GhostTables;
     ghost.OffsetOriginal = FILEDATA.NextFileData.get();
@@ -167,10 +138,8 @@ void TForgeArchive<Layout, Derived>::CarryGhostTables(TStream& output) {
     output.SetPosition(ghost.OffsetModded);
     WriteRecord(output, ghost.FileData);
     ghost.CopySize = GhostTailSize(ghost.OffsetOriginal, FS->Size());
-    if (ghost.CopySize > 0) {
-        FS->SetPosition(ghost.OffsetOriginal + int64_t{sizeof(TForgeFileData)});
-        output.CopyFrom(*FS, ghost.CopySize);
-    }
+    if (ghost.CopySize > 0)
+        CopyFileRange(output, *FS, ghost.OffsetOriginal + int64_t{sizeof(TForgeFileData)}, ghost.CopySize);
     output.SetPosition(Header.FileDataOffset.get() + int64_t{offsetof(TForgeFileData, NextFileData)});
     WriteInt64(output, ghost.OffsetModded);
 }

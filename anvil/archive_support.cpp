@@ -1,8 +1,5 @@
 #include "anvil/archive_support.h"
 
-#include <algorithm>
-#include <array>
-
 #include "anvil/records.h"
 
 namespace kestrin::anvil {
@@ -29,15 +26,6 @@ int64_t GhostTailSize(int64_t recordOffset, int64_t sourceSize) {
     constexpr int64_t recordSize = sizeof(TForgeFileData);
     if (!RangeWithin(recordOffset, recordSize, sourceSize)) return 0;
     return sourceSize - recordOffset - recordSize;
-}
-
-void WriteZeros(TStream& stream, int64_t count) {
-    static constexpr std::array<uint8_t, 32768> zeros{};
-    while (count > 0) {
-        const int64_t piece = std::min<int64_t>(count, zeros.size());
-        stream.WriteBuffer(zeros.data(), piece);
-        count -= piece;
-    }
 }
 
 }  // namespace kestrin::anvil

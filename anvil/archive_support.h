@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "streams/stream.h"
-
 // Arithmetic and checks that the archive algorithms share, apart from any version.
 namespace kestrin::anvil {
 
@@ -22,7 +20,5 @@ bool TableWithin(int64_t offset, int64_t count, int64_t recordSize, int64_t file
 // Bytes of the source behind a carried file-data block's record at `recordOffset`: all of them,
 // none when the record does not lie whole inside the source.
 int64_t GhostTailSize(int64_t recordOffset, int64_t sourceSize);
-
-void WriteZeros(TStream& stream, int64_t count);
 
 }  // namespace kestrin::anvil

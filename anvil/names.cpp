@@ -17,7 +17,8 @@ std::string DecodeName(const bytes<128>& field) {
 
 std::string SanitizeName(std::string name) {
     for (char& c : name)
-        if (std::find(InvalidNameChars.begin(), InvalidNameChars.end(), c) != InvalidNameChars.end()) c = '_';
+        if (IsControlChar(c) || std::find(InvalidNameChars.begin(), InvalidNameChars.end(), c) != InvalidNameChars.end())
+            c = '_';
     return name;
 }
 

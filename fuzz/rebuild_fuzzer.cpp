@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     forge.reset();
     Require(kestrin::test::ReadFileBytes(scratch.Archive()) == Bytes(input.archive, input.archive + input.archiveSize),
             "the source archive changed");
-    Require(!fs::exists(scratch.Path("game.forge.NEW.partial")), "a partial rebuilt archive was left behind");
+    for (const auto& item : fs::directory_iterator(scratch.Path("")))
+        Require(item.path().filename().string().rfind("game.forge.NEW.", 0) != 0, "a partial rebuilt archive was left behind");
     Require(rebuilt == fs::exists(scratch.Path("game.forge.NEW")), "a rebuilt archive exists without a complete rebuild");
     return 0;
 }

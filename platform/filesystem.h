@@ -20,6 +20,10 @@ std::string ExecutablePath();
 // Absolute form of the path as the OS sees it.
 std::string FullPath(const std::string& path);
 
+// Raises the create error of `path` when ReplaceFile could not put a file there: a folder
+// stands at the name, or (Windows) a read-only file.
+void CheckReplaceable(const std::string& path);
+
 // Moves a complete file over its final name, replacing what was there.
 void ReplaceFile(const std::string& from, const std::string& to);
 

@@ -4,9 +4,12 @@
 
 namespace kestrin {
 
-TPendingFile::TPendingFile(std::string target)
-    : target_(std::move(target)), temporary_(target_ + ".partial") {
-    stream_.emplace(temporary_, TFileStream::Mode::Create);
+TPendingFile::TPendingFile(std::string target) : target_(std::move(target)) {
+    platform::CheckReplaceable(target_);
+    // No interrupt finds the temporary before it is registered for removal.
+    const platform::InterruptsHeld held;
+    stream_.emplace(TFileStream::CreateBeside(target_, temporary_));
+    unfinished_.emplace(temporary_);
 }
 
 TPendingFile::~TPendingFile() {
@@ -16,9 +19,10 @@ TPendingFile::~TPendingFile() {
 }
 
 void TPendingFile::Commit() {
-    stream_.reset();
+    stream_->Close();
     platform::ReplaceFile(temporary_, target_);
     committed_ = true;
+    unfinished_.reset();
 }
 
 }  // namespace kestrin

@@ -3,15 +3,18 @@
 #include <optional>
 #include <string>
 
+#include "platform/interrupt.h"
 #include "streams/stream.h"
 
 namespace kestrin {
 
-// A file written under a temporary name beside its target and moved over the target only when
-// complete: a failure part way leaves neither a partial file nor a damaged earlier one.
+// A file written under a temporary name of its own beside its target and moved over the target
+// only when complete: a failure or an interrupt part way leaves neither a partial file nor a
+// damaged earlier one, and two runs writing the same target never share a temporary.
 class TPendingFile {
 public:
-    // Raises the create error when the temporary file cannot be created.
+    // Raises the create error of the target when the target could not be replaced in the end, or
+    // the temporary file cannot be created.
     explicit TPendingFile(std::string target);
     TPendingFile(const TPendingFile&) = delete;
     TPendingFile& operator=(const TPendingFile&) = delete;
@@ -19,13 +22,15 @@ public:
 
     TFileStream& Stream() { return *stream_; }
 
-    // Closes the file and puts it in place of the target.
+    // Closes the file and puts it in place of the target; "Stream write error" when the OS
+    // reports at the close that written bytes were lost.
     void Commit();
 
 private:
     std::string target_;
     std::string temporary_;
     std::optional<TFileStream> stream_;
+    std::optional<platform::RemovedOnInterrupt> unfinished_;
     bool committed_ = false;
 };
 

@@ -46,16 +46,7 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
     return count;
 }
 
-void WriteInPieces(TStream& destination, const uint8_t* bytes, int64_t count) {
-    for (; count > 0; count -= TStream::CopyPieceSize, bytes += TStream::CopyPieceSize)
-        destination.WriteBuffer(bytes, std::min(count, TStream::CopyPieceSize));
-}
-
-int64_t TStream::CopyWithoutBuffer(TStream&, int64_t) { return 0; }
-
 void CopyPieces(TStream& destination, TStream& source, int64_t count) {
-    // Whatever is left goes the usual way, piece by piece, with the usual failures.
-    count -= destination.CopyWithoutBuffer(source, count);
     std::vector<uint8_t> buffer(static_cast<std::size_t>(std::min(count, TStream::CopyPieceSize)));
     for (; count > 0; count -= TStream::CopyPieceSize) {
         const int64_t piece = std::min(count, TStream::CopyPieceSize);
@@ -65,29 +56,21 @@ void CopyPieces(TStream& destination, TStream& source, int64_t count) {
 }
 
 TFileStream::TFileStream(const std::string& fileName, Mode mode)
-    : file_(mode == Mode::OpenRead ? platform::OsFile::OpenRead(fileName) : platform::OsFile::Create(fileName)) {}
+    : file_(mode == Mode::OpenRead ? platform::OsFile::OpenRead(fileName)
+                                   : platform::OsFile::CreateReplacing(fileName)) {}
+
+TFileStream TFileStream::CreateBeside(const std::string& target, std::string& path) {
+    return TFileStream(platform::OsFile::CreateBeside(target, path));
+}
+
+void TFileStream::Close() {
+    if (!file_.Close()) throw WriteError();
+}
 
 std::optional<TFileStream> TFileStream::OpenIfFile(const std::string& fileName) {
     auto file = platform::OsFile::OpenReadIfFile(fileName);
     if (!file) return std::nullopt;
     return TFileStream(std::move(*file));
-}
-
-// The OS copies a range between two files at the speed of a plain file copy. Only a range that
-// lies whole inside the source goes that way, so that a source ending early still fails the
-// usual way, after the whole pieces before its end.
-int64_t TFileStream::CopyWithoutBuffer(TStream& source, int64_t count) {
-    auto* from = dynamic_cast<TFileStream*>(&source);
-    if (from == nullptr || from->FPosition < 0 || FPosition < 0 || count > from->Size() - from->FPosition) return 0;
-    int64_t copied = 0;
-    while (copied < count) {
-        const int64_t done = file_.CopyRangeFrom(from->file_, from->FPosition, count - copied, FPosition);
-        if (done <= 0) break;
-        from->FPosition += done;
-        FPosition += done;
-        copied += done;
-    }
-    return copied;
 }
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
@@ -126,19 +109,6 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
     return count;
 }
 
-int64_t TMemoryStream::CopyWithoutBuffer(TStream& source, int64_t count) {
-    if (FPosition < 0 || count > std::numeric_limits<int64_t>::max() - FPosition) return 0;
-    for (int64_t left = count; left > 0; left -= CopyPieceSize) {
-        const int64_t piece = std::min(left, CopyPieceSize);
-        const int64_t end = FPosition + piece;
-        Grow(end);
-        source.ReadBuffer(memory_.get() + FPosition, piece);
-        FPosition = end;
-        size_ = std::max(size_, end);
-    }
-    return count;
-}
-
 void TMemoryStream::Grow(int64_t end) {
     if (end > capacity_) Reserve(std::max(end, capacity_ + capacity_ / 2));
     // Writing behind the end leaves a gap that reads as zeros.
@@ -153,11 +123,6 @@ void TMemoryStream::Reserve(int64_t capacity) {
     memory_.release();
     memory_.reset(static_cast<uint8_t*>(grown));
     capacity_ = capacity;
-}
-
-void TMemoryStream::SaveToFile(const std::string& fileName) const {
-    TFileStream file(fileName, TFileStream::Mode::Create);
-    WriteInPieces(file, memory_.get(), size_);
 }
 
 }  // namespace kestrin

@@ -46,11 +46,6 @@ public:
     // copies the whole source from its start. Returns the count copied.
     int64_t CopyFrom(TStream& source, int64_t count);
 
-    // Copies what it can of `count` bytes from the source's position to this one's without a
-    // buffer between the two streams, and advances both; returns the bytes copied, the rest
-    // goes through a buffer. Streams that cannot copy that way copy nothing.
-    virtual int64_t CopyWithoutBuffer(TStream& source, int64_t count);
-
 protected:
     TStream(TStream&&) = default;
     TStream& operator=(TStream&&) = default;
@@ -60,10 +55,13 @@ protected:
 
 class TFileStream final : public TStream {
 public:
+    // OpenRead opens a file for reading; Create puts a new, empty file at the name in place of
+    // whatever non-folder stands there. Both raise the open or create error of the platform layer.
     enum class Mode { OpenRead, Create };
 
-    // Raises the open or create error of the platform layer.
     TFileStream(const std::string& fileName, Mode mode);
+    // A new file of a name no other file has, in the folder of `target`; its name goes to `path`.
+    static TFileStream CreateBeside(const std::string& target, std::string& path);
     // Opens the file for reading when one exists; nothing for a missing name or a folder.
     static std::optional<TFileStream> OpenIfFile(const std::string& fileName);
     TFileStream(TFileStream&&) = default;
@@ -73,14 +71,15 @@ public:
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
 
-    // Between two files the OS copies, when the whole range lies inside the source.
-    int64_t CopyWithoutBuffer(TStream& source, int64_t count) override;
+    // Whether the name, a final link not followed, is this very file.
+    bool IsNamedBy(const std::string& fileName) const { return file_.IsNamedBy(fileName); }
 
-    // The OS's mapping of `count` bytes from the position, when it can map and read them all:
-    // bytes to hand to a write, never to read in the program.
-    std::optional<platform::FileView> MapFromPosition(int64_t count) const { return file_.MapRange(FPosition, count); }
+    // Closes the file: "Stream write error" when the OS reports that written bytes were lost.
+    void Close();
 
 private:
+    friend void CopyFileRange(TFileStream& destination, TFileStream& source, int64_t position, int64_t count);
+
     explicit TFileStream(platform::OsFile file) : file_(std::move(file)) {}
 
     platform::OsFile file_;
@@ -94,19 +93,7 @@ public:
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
 
-    // Makes room for `capacity` bytes at once, so that a stream of known length grows without
-    // copying; "Out of memory" when the memory cannot be had.
-    void Reserve(int64_t capacity);
-
     const uint8_t* Memory() const { return memory_.get(); }
-
-    // Reads the pieces straight into the stream's memory, where a WriteBuffer of them would put
-    // them. A piece that cannot be read whole leaves the stream's size and position as they were
-    // before it, and fails.
-    int64_t CopyWithoutBuffer(TStream& source, int64_t count) override;
-
-    // Creates the file and writes the whole content into it, whatever the position.
-    void SaveToFile(const std::string& fileName) const;
 
 private:
     struct FreeMemory {
@@ -116,6 +103,8 @@ private:
     // Makes room for the bytes up to `end`, growing by half again so that appending costs
     // few moves.
     void Grow(int64_t end);
+    // "Out of memory" when the memory cannot be had.
+    void Reserve(int64_t capacity);
 
     std::unique_ptr<uint8_t, FreeMemory> memory_;
     int64_t size_ = 0;
@@ -126,9 +115,5 @@ private:
 // CopyPieceSize: each piece is read whole, then written. A failure leaves the destination with
 // the whole pieces before it.
 void CopyPieces(TStream& destination, TStream& source, int64_t count);
-
-// Writes `count` bytes in pieces of at most CopyPieceSize: the kernel copies a piece from
-// memory still in the processor's cache far faster than a whole entry of several MiB at once.
-void WriteInPieces(TStream& destination, const uint8_t* bytes, int64_t count);
 
 }  // namespace kestrin

@@ -17,19 +17,15 @@ int64_t CopyFromAt(TStream& destination, TStream& source, int64_t position, int6
 // or below.
 void ExtractToStream(TStream& source, TStream& destination, int64_t position, int32_t count);
 
-// Writes `count` bytes from `position` of `source` as the file `fileName`. A write that fails
-// part way removes the file: short, it would pass for a complete copy, and an import would take
-// it as the entry's data.
-void ExtractToFile(TStream& source, const std::string& fileName, int64_t position, int32_t count);
+// Writes `count` bytes from `position` of the file `source` as the file `fileName`.
+void ExtractToFile(TFileStream& source, const std::string& fileName, int64_t position, int32_t count);
 
-// Reads `count` bytes from the current position, then creates the file and writes them. When
-// the source ends early the file still receives the whole pieces read, then the error passes on.
-void SaveBytesToFile(TStream& source, const std::string& fileName, int32_t count);
-
-// A memory stream about to receive `count` bytes from `source` reserves them once, but never
-// more than the source can still deliver: a crafted count must not size an allocation. Other
-// destinations need nothing.
-void ReserveFor(TStream& destination, const TStream& source, int64_t count);
+// Puts a new file at `fileName`, in place of whatever non-folder stands there, and copies
+// `count` bytes from the source's current position into it (none for a count of 0 or below).
+// When the source ends early the file keeps the whole pieces copied, then the error passes on.
+// A write that fails, at the close too, removes the file: short, it would pass for a complete
+// copy, and an import would take it as the entry's data. An interrupt removes it as well.
+void SaveBytesToFile(TFileStream& source, const std::string& fileName, int32_t count);
 
 int32_t ReadInt32(TStream& stream, int32_t& value);
 

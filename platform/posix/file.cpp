@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "platform/filesystem.h"
 #include "platform/posix/native_path.h"
+#include "platform/temporary_name.h"
 
 namespace kestrin::platform {
 
@@ -23,21 +24,55 @@ namespace {
 // Each call moves at most this much, well inside what every POSIX system accepts at once.
 constexpr int64_t MaxTransfer = int64_t{1} << 30;
 
-// Mappings start and end on the file's 2 MiB boundaries where the file allows: the OS keeps a
-// file read through in pages that large, and maps such a page whole only where the mapping
-// holds all of it.
+// A copy maps this much of its source at a time: the mapping counts as the program's memory.
+constexpr int64_t MappedChunk = int64_t{8} << 20;
+// Smaller ranges are read and written: mapping them costs more than the copy it saves.
+constexpr int64_t MappedMinimum = int64_t{1} << 20;
+// Mappings start and end on the source's 2 MiB boundaries where the file allows (measured faster).
 constexpr int64_t MapAlignment = int64_t{2} << 20;
+// Writes from a mapping end on these boundaries of the destination (measured faster).
+constexpr int64_t WriteBoundary = int64_t{256} << 10;
 
 int64_t RoundDown(int64_t value, int64_t unit) { return value / unit * unit; }
 
-}  // namespace
+// A read-only mapping of a file's bytes, unmapped when it goes.
+class Mapping {
+public:
+    Mapping(int fd, int64_t start, int64_t length)
+        : length_(static_cast<std::size_t>(length)),
+          bytes_(::mmap(nullptr, length_, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(start))) {}
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    ~Mapping() {
+        if (bytes_ != MAP_FAILED) ::munmap(bytes_, length_);
+    }
 
-namespace {
+    // The bytes from `offset` on, read in by the OS: nothing when it cannot map or read them,
+    // so that a page it cannot read fails a plain read later instead of stopping the program.
+    const uint8_t* ReadIn(int64_t offset, int64_t count) const {
+        if (bytes_ == MAP_FAILED) return nullptr;
+        auto* first = static_cast<uint8_t*>(bytes_);
+        const int64_t page = RoundDown(offset, ::sysconf(_SC_PAGESIZE));
+        if (::madvise(first + page, static_cast<std::size_t>(offset + count - page), MADV_POPULATE_READ) != 0)
+            return nullptr;
+        return first + offset;
+    }
+
+private:
+    std::size_t length_;
+    void* bytes_;
+};
 
 // Opens the path for reading; -1 with errno set when the OS refuses.
 int OpenForReading(const std::string& path) {
     // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
     return ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+// A new file only: nothing that stands at the name, a link least of all, is written through.
+// It gets the permissions any new file gets, the umask applied.
+int CreateNew(const std::string& nativePath) {
+    return ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 }  // namespace
@@ -68,10 +103,26 @@ std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
     return file;
 }
 
-OsFile OsFile::Create(const std::string& path) {
-    const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+OsFile OsFile::CreateReplacing(const std::string& path) {
+    const std::string native = NativePath(path);
+    // Unlinking a folder fails (EISDIR), and that is the error the user sees.
+    if (::unlink(native.c_str()) != 0 && errno != ENOENT) RaiseFileError("Cannot create file", path, errno);
+    const int fd = CreateNew(native);
     if (fd < 0) RaiseFileError("Cannot create file", path, errno);
     return OsFile(fd);
+}
+
+OsFile OsFile::CreateBeside(const std::string& target, std::string& path) {
+    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+        const std::string candidate = TemporaryNameBeside(target);
+        const int fd = CreateNew(NativePath(candidate));
+        if (fd >= 0) {
+            path = candidate;
+            return OsFile(fd);
+        }
+        if (errno != EEXIST) RaiseFileError("Cannot create file", target, errno);
+    }
+    RaiseFileError("Cannot create file", target, EEXIST);
 }
 
 OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_), sizeAtOpen_(other.sizeAtOpen_) { other.handle_ = -1; }
@@ -88,9 +139,12 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
 
 OsFile::~OsFile() { Close(); }
 
-void OsFile::Close() noexcept {
-    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+bool OsFile::Close() noexcept {
+    if (handle_ < 0) return true;
+    // The descriptor is gone whatever close reports, EINTR included.
+    const bool closed = ::close(static_cast<int>(handle_)) == 0;
     handle_ = -1;
+    return closed && !CloseFailureForTests::Active();
 }
 
 int64_t OsFile::ReadAt(void* buffer, int64_t count, int64_t position) {
@@ -109,36 +163,32 @@ int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
     }
 }
 
+// Written straight from a mapping of the source, the bytes are copied once rather than twice.
 int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position) {
-    auto from = static_cast<off_t>(sourcePosition);
-    auto to = static_cast<off_t>(position);
-    for (;;) {
-        const ssize_t done = ::copy_file_range(static_cast<int>(source.handle_), &from, static_cast<int>(handle_), &to,
-                                               static_cast<size_t>(std::min(count, MaxTransfer)), 0);
-        if (done >= 0 || errno != EINTR) return done;
+    const int64_t size = source.Size();
+    if (sourcePosition < 0 || position < 0 || count < MappedMinimum || count > size - sourcePosition) return -1;
+    count = std::min(count, MappedChunk);
+    const int64_t start = RoundDown(sourcePosition, MapAlignment);
+    const int64_t end = std::min(size, RoundDown(sourcePosition + count + MapAlignment - 1, MapAlignment));
+    const Mapping mapping(static_cast<int>(source.handle_), start, end - start);
+    const uint8_t* bytes = mapping.ReadIn(sourcePosition - start, count);
+    if (bytes == nullptr) return -1;
+    int64_t written = 0;
+    while (written < count) {
+        const int64_t at = position + written;
+        const int64_t piece = std::min(count - written, RoundDown(at + WriteBoundary, WriteBoundary) - at);
+        const int64_t done = WriteAt(bytes + written, piece, at);
+        if (done <= 0) break;
+        written += done;
     }
+    return written > 0 ? written : -1;
 }
 
-std::optional<FileView> OsFile::MapRange(int64_t position, int64_t count) const {
-    const int64_t size = Size();
-    if (position < 0 || count <= 0 || count > size - position) return std::nullopt;
-    const int64_t start = RoundDown(position, MapAlignment);
-    const int64_t end = std::min(size, RoundDown(position + count + MapAlignment - 1, MapAlignment));
-    const auto length = static_cast<std::size_t>(end - start);
-    void* mapping = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, static_cast<int>(handle_), static_cast<off_t>(start));
-    if (mapping == MAP_FAILED) return std::nullopt;
-    auto* first = static_cast<uint8_t*>(mapping);
-    FileView view(mapping, length, first + (position - start));
-    // Reading the range in now turns a page the OS cannot read into a refusal here, before any
-    // byte of it is written anywhere.
-    const int64_t firstPage = RoundDown(position - start, ::sysconf(_SC_PAGESIZE));
-    const auto populated = static_cast<std::size_t>(position + count - start - firstPage);
-    if (::madvise(first + firstPage, populated, MADV_POPULATE_READ) != 0) return std::nullopt;
-    return view;
-}
-
-FileView::~FileView() {
-    if (mapping_ != nullptr) ::munmap(mapping_, length_);
+bool OsFile::IsNamedBy(const std::string& path) const {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(static_cast<int>(handle_), &open) == 0 && ::lstat(NativePath(path).c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 int64_t OsFile::Size() const {

@@ -40,6 +40,12 @@ std::string FullPath(const std::string& path) {
     return error ? NativePath(path) : full.string();
 }
 
+void CheckReplaceable(const std::string& path) {
+    struct stat status {};
+    if (::lstat(NativePath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        throw Error("Cannot create file \"" + FullPath(path) + "\". " + std::strerror(EISDIR));
+}
+
 void ReplaceFile(const std::string& from, const std::string& to) {
     if (std::rename(NativePath(from).c_str(), NativePath(to).c_str()) != 0)
         throw Error("Cannot create file \"" + FullPath(to) + "\". " + std::strerror(errno));

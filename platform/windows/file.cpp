@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
+#include "platform/temporary_name.h"
 #include "platform/windows/native.h"
 
 namespace kestrin::platform {
@@ -21,6 +22,13 @@ HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 // asks again.
 constexpr int64_t MaxTransfer = int64_t{1} << 30;
 
+// A new file only, nothing at the name followed. Others may remove it while it is written: the
+// interrupt handler removes a half-written file before the process ends.
+HANDLE CreateNew(const std::wstring& apiPath) {
+    return ::CreateFileW(apiPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
 DWORD TransferSize(int64_t count) { return static_cast<DWORD>(std::clamp<int64_t>(count, 0, MaxTransfer)); }
 
 // A synchronous handle given an OVERLAPPED structure reads and writes at its offset: the
@@ -36,10 +44,11 @@ OVERLAPPED At(int64_t position) {
 }  // namespace
 
 OsFile OsFile::OpenRead(const std::string& path) {
-    // Others may go on reading and writing the file: an archive another program keeps open
-    // can still be read. A folder is refused here, as the OS opens one only for backup.
-    const HANDLE handle = ::CreateFileW(win::ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Others may read the file too, but not change, move or remove it while it is read: no
+    // output of this run can then be created over the archive. A folder is refused here, as the
+    // OS opens one only for backup.
+    const HANDLE handle = ::CreateFileW(win::ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) RaiseFileError("Cannot open file", path, ::GetLastError());
     return OsFile(reinterpret_cast<intptr_t>(handle));
 }
@@ -49,11 +58,30 @@ std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
     return OpenRead(path);
 }
 
-OsFile OsFile::Create(const std::string& path) {
-    const HANDLE handle = ::CreateFileW(win::ApiPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+OsFile OsFile::CreateReplacing(const std::string& path) {
+    const std::wstring name = win::ApiPath(path);
+    // DeleteFileW removes a link itself, never its target, and refuses a folder.
+    if (!::DeleteFileW(name.c_str())) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) RaiseFileError("Cannot create file", path, error);
+    }
+    const HANDLE handle = CreateNew(name);
     if (handle == INVALID_HANDLE_VALUE) RaiseFileError("Cannot create file", path, ::GetLastError());
     return OsFile(reinterpret_cast<intptr_t>(handle));
+}
+
+OsFile OsFile::CreateBeside(const std::string& target, std::string& path) {
+    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+        const std::string candidate = TemporaryNameBeside(target);
+        const HANDLE handle = CreateNew(win::ApiPath(candidate));
+        if (handle != INVALID_HANDLE_VALUE) {
+            path = candidate;
+            return OsFile(reinterpret_cast<intptr_t>(handle));
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS) RaiseFileError("Cannot create file", target, error);
+    }
+    RaiseFileError("Cannot create file", target, ERROR_FILE_EXISTS);
 }
 
 OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_), sizeAtOpen_(other.sizeAtOpen_) {
@@ -72,9 +100,11 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
 
 OsFile::~OsFile() { Close(); }
 
-void OsFile::Close() noexcept {
-    if (handle_ != NoHandle) ::CloseHandle(AsHandle(handle_));
+bool OsFile::Close() noexcept {
+    if (handle_ == NoHandle) return true;
+    const bool closed = ::CloseHandle(AsHandle(handle_)) != 0;
     handle_ = NoHandle;
+    return closed && !CloseFailureForTests::Active();
 }
 
 int64_t OsFile::ReadAt(void* buffer, int64_t count, int64_t position) {
@@ -92,13 +122,32 @@ int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
     return done;
 }
 
-// Windows copies whole files, not ranges between open ones: the stream moves the bytes itself.
+// Windows copies whole files, not ranges between open ones: the caller moves the bytes itself.
 int64_t OsFile::CopyRangeFrom(OsFile&, int64_t, int64_t, int64_t) { return -1; }
 
-// Windows is handed its bytes by reads: no range is mapped, and no view ever made.
-std::optional<FileView> OsFile::MapRange(int64_t, int64_t) const { return std::nullopt; }
+namespace {
 
-FileView::~FileView() = default;
+// The volume and the file's number on it name one file, whatever path leads there.
+bool IdentityOf(HANDLE handle, BY_HANDLE_FILE_INFORMATION& information) {
+    return ::GetFileInformationByHandle(handle, &information) != 0;
+}
+
+}  // namespace
+
+bool OsFile::IsNamedBy(const std::string& path) const {
+    BY_HANDLE_FILE_INFORMATION open{};
+    if (!IdentityOf(AsHandle(handle_), open)) return false;
+    // Opened for no access, a file that others keep open still tells who it is.
+    const HANDLE named = ::CreateFileW(win::ApiPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                       nullptr);
+    if (named == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION other{};
+    const bool same = IdentityOf(named, other) && other.dwVolumeSerialNumber == open.dwVolumeSerialNumber &&
+                      other.nFileIndexHigh == open.nFileIndexHigh && other.nFileIndexLow == open.nFileIndexLow;
+    ::CloseHandle(named);
+    return same;
+}
 
 int64_t OsFile::Size() const {
     LARGE_INTEGER size{};

@@ -92,6 +92,14 @@ std::string ExecutablePath() {
 
 std::string FullPath(const std::string& path) { return win::DisplayPath(win::FullPathOf(path)); }
 
+void CheckReplaceable(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(win::ApiPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    // MoveFileExW refuses to replace either, with this error.
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+        throw Error("Cannot create file \"" + FullPath(path) + "\". " + win::SystemMessage(ERROR_ACCESS_DENIED));
+}
+
 void ReplaceFile(const std::string& from, const std::string& to) {
     if (::MoveFileExW(win::ApiPath(from).c_str(), win::ApiPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return;
     const DWORD error = ::GetLastError();

@@ -2,12 +2,14 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/interrupt.h"
 #include "platform/program.h"
 #include "platform/utf16.h"
 
 // The wide entry point (linked with -municode) receives the arguments as UTF-16, whatever the
 // ANSI code page; the program takes them as UTF-8.
 int wmain(int argc, wchar_t** argv) {
+    kestrin::platform::RemoveFilesOnInterrupt();
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         const std::wstring_view argument(argv[i]);

@@ -45,7 +45,7 @@ TEST(DecodeName, RefusesMalformedUtf8) {
     for (const auto& name : malformed) EXPECT_THROW(DecodeName(Field(name)), Error) << name;
 }
 
-TEST(SanitizeName, ReplacesOnlyTheNineCharacters) {
+TEST(SanitizeName, ReplacesTheNineCharactersAndControlCharactersOnly) {
     struct Case {
         std::string name;
         std::string expected;
@@ -54,7 +54,8 @@ TEST(SanitizeName, ReplacesOnlyTheNineCharacters) {
         {"", ""},
         {"dir\\sub/file:1", "dir_sub_file_1"},
         {"*?\"<>|", "______"},
-        {"a b.c-d_e!\t~", "a b.c-d_e!\t~"},
+        {"a b.c-d_e!~ \x20", "a b.c-d_e!~  "},
+        {"\x01tab\there\x1b[2J\x1f\x7f\r\nDone.", "_tab_here_[2J____Done."},
         {"\xE6\x97\xA5:x", "\xE6\x97\xA5_x"},
     };
     for (const auto& c : cases) EXPECT_EQ(SanitizeName(c.name), c.expected) << c.name;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "platform/console.h"
 #include "platform/error.h"
+#include "platform/file.h"
 #include "tests/anvil/any_forge.h"
 #include "tests/support/forge_builder.h"
 #include "tests/support/os_errors.h"
@@ -65,7 +67,18 @@ struct Workbench {
     }
 
     Bytes Rebuilt() const { return ReadFileBytes(rebuilt); }
+
+    // The names in the archive's folder: a temporary left behind shows here.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& item : fs::directory_iterator(folder.path())) names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
+
+const std::vector<std::string> SourceOnly = {"exported", "game.forge"};
+const std::vector<std::string> SourceAndRebuilt = {"exported", "game.forge", "game.forge.NEW"};
 
 const ForgeFixture Layouts[] = {
     Fixture(25), Fixture(25, true), Fixture(25, true, true), Fixture(26), Fixture(27),
@@ -132,9 +145,9 @@ TEST(Rebuild, ReplacedEntriesTakeTheFilesBytesAndSizes) {
     }
 }
 
-// Entries of a MiB and more are written straight from mappings of their files rather than
-// gathered: the bytes must land exactly where the small ones would, also where a new size
-// makes a version-25 record be written again behind them.
+// Large entries are copied from file to file rather than gathered with the small ones: the
+// bytes must land exactly where the small ones would, with the records and padding around them
+// and a new size in the record.
 TEST(Rebuild, LargeEntriesLandInPlace) {
     for (int32_t version : {25, 26, 28}) {
         ForgeFixture fixture;
@@ -338,8 +351,7 @@ TEST(Rebuild, TablesBehindTheFirstEntryWriteNoArchive) {
         EXPECT_EQ(bench.lines, std::vector<std::string>{"ERROR: The archive's tables do not lie in front of its "
                                                         "entry data, so it cannot be rebuilt."})
             << c.what;
-        EXPECT_FALSE(fs::exists(bench.rebuilt)) << c.what;
-        EXPECT_FALSE(fs::exists(bench.rebuilt + ".partial")) << c.what;
+        EXPECT_EQ(bench.Names(), SourceOnly) << c.what;
     }
 }
 
@@ -356,17 +368,34 @@ TEST(Rebuild, FailurePartWayLeavesNoPartialFileAndTheEarlierOneIntact) {
         EXPECT_STREQ(error.what(), "Stream read error");
     }
     EXPECT_EQ(bench.Rebuilt(), (Bytes{'o', 'l', 'd'}));
-    EXPECT_FALSE(fs::exists(bench.rebuilt + ".partial"));
+    EXPECT_EQ(bench.Names(), SourceAndRebuilt);
 }
 
+// Bytes the OS reports lost at the close: the earlier rebuilt archive stays, no temporary.
+TEST(Rebuild, AFailedCloseIsAWriteErrorAndKeepsTheEarlierRebuild) {
+    Workbench bench(BuildForge(Fixture(28, false, true)));
+    WriteFileBytes(bench.rebuilt, Bytes{'o', 'l', 'd'});
+    platform::CloseFailureForTests closesFail;
+    try {
+        bench.Import(28);
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Stream write error");
+    }
+    EXPECT_EQ(bench.Rebuilt(), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(bench.Names(), SourceAndRebuilt);
+}
+
+// Found before any entry is written, and named as the file the user asked for.
 TEST(Rebuild, RebuiltArchiveThatCannotBeCreatedIsReported) {
     Workbench bench(BuildForge(Fixture(29)));
-    fs::create_directory(bench.rebuilt + ".partial");
+    fs::create_directory(bench.rebuilt);
     bench.Import(29);
     EXPECT_FALSE(bench.result);
-    EXPECT_EQ(bench.lines, std::vector<std::string>{"ERROR: Cannot create file \"" + bench.rebuilt + ".partial\". " +
+    EXPECT_EQ(bench.lines, std::vector<std::string>{"ERROR: Cannot create file \"" + bench.rebuilt + "\". " +
                                                     OsFailureText(OsFailure::FolderAsFile)});
-    EXPECT_FALSE(fs::exists(bench.rebuilt));
+    EXPECT_TRUE(fs::is_empty(bench.rebuilt));
+    EXPECT_EQ(bench.Names(), SourceAndRebuilt);
 }
 
 TEST(Rebuild, ExportedFileTooLargeForTheSizeFieldsIsAnError) {

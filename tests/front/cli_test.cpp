@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <csignal>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
+#include <stdexcept>
+#include <thread>
 
 #include "tests/support/forge_builder.h"
 #include "tests/support/target.h"
@@ -170,13 +178,234 @@ TEST(CommandLine, ErrorInTheMiddleOfAnExportEndsItWithOneLine) {
     EXPECT_EQ(ReadFileBytes(session.folder.path() / "out/0-a.data"), Bytes{1});
 }
 
+// What can stand at an output name before a run. Windows has no named pipes in its folders, and
+// its links are reparse points, which a test under Wine cannot make: Wine takes a Unix symlink
+// for the file it leads to.
+enum class Placed { SymlinkOutside, DanglingSymlink, HardLinkOutside, SymlinkToSource, HardLinkToSource, NamedPipe, Folder };
+
+struct PlacedCase {
+    Placed placed;
+    const char* what;
+};
+
+std::vector<PlacedCase> PlacedCases(const Target& target) {
+    std::vector<PlacedCase> cases = {
+        {Placed::HardLinkOutside, "a hard link to a file outside"},
+        {Placed::HardLinkToSource, "a hard link to the source archive"},
+        {Placed::Folder, "a folder"},
+    };
+    if (target.IsWindows()) return cases;
+    cases.insert(cases.end(), {{Placed::SymlinkOutside, "a symlink to a file outside"},
+                               {Placed::DanglingSymlink, "a dangling symlink"},
+                               {Placed::SymlinkToSource, "a symlink to the source archive"},
+                               {Placed::NamedPipe, "a named pipe"}});
+    return cases;
+}
+
+ForgeFixture PlacedFixture(const Bytes& second) {
+    ForgeFixture fixture;
+    fixture.version = 27;
+    fixture.entries = {{NameBytes("a"), Bytes{1, 2, 3}}, {NameBytes("b"), second}, {NameBytes("c"), Bytes{5}}};
+    return fixture;
+}
+
+const Bytes PlacedArchive = BuildForge(PlacedFixture(CountingBytes(100000, 7)));
+const Bytes Victim = {'v', 'i', 'c', 't', 'i', 'm'};
+const Bytes Replacement = {9, 9, 9};
+
+// A session with the archive, a file outside the output, and `placed` standing at `name`.
+struct PlacedSession : Session {
+    PlacedSession(Placed placed, const std::string& name) {
+        Put("a.forge", PlacedArchive);
+        fs::create_directories(Path("outside"));
+        Put("outside/victim", Victim);
+        fs::create_directories(Path("out"));
+        // A rebuild takes this file in place of entry 1's stored data.
+        if (name != "out/1-b.data") Put("out/1-b.data", Replacement);
+        const fs::path at = Path(name);
+        switch (placed) {
+            case Placed::SymlinkOutside: fs::create_symlink(Path("outside/victim"), at); break;
+            case Placed::DanglingSymlink: fs::create_symlink(Path("outside/missing"), at); break;
+            case Placed::HardLinkOutside: fs::create_hard_link(Path("outside/victim"), at); break;
+            case Placed::SymlinkToSource: fs::create_symlink(Path("a.forge"), at); break;
+            case Placed::HardLinkToSource: fs::create_hard_link(Path("a.forge"), at); break;
+            case Placed::NamedPipe:
+                if (::mkfifo(at.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+                break;
+            case Placed::Folder: fs::create_directory(at); break;
+        }
+    }
+    fs::path Path(const std::string& name) const { return folder.path() / name; }
+    Lines Names(const std::string& name = "") const {
+        Lines names;
+        for (const auto& item : fs::directory_iterator(Path(name))) names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Runs to the end, and checks what holds for every row: the run ends, the source and the
+    // outside file are unchanged, and nothing appears where a dangling link points.
+    ProcessResult RunAndCheck(const std::string& option) const {
+        const auto result = Run({option, "a.forge", "out"});
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(ReadFileBytes(Path("a.forge")), PlacedArchive);
+        EXPECT_EQ(ReadFileBytes(Path("outside/victim")), Victim);
+        EXPECT_EQ(Names("outside"), Lines{"victim"});
+        return result;
+    }
+};
+
+bool IsRegularFile(const fs::path& path) { return fs::is_regular_file(fs::symlink_status(path)); }
+
+std::string OutputIsArchive(const Target& target, const fs::path& path) {
+    return "ERROR: The output file \"" + target.Shown(path) + "\" is the archive itself; writing it would replace the archive.";
+}
+
+std::string FolderInTheWay(const Target& target, const fs::path& path) {
+    return "ERROR: Cannot create file \"" + target.Shown(path) + "\". " + target.FailureText(OsFailure::FolderAsFile);
+}
+
+const Lines ExportingFrom = {"Exporting files from a.forge to out...", "", ""};
+const Lines ImportingFrom = {"Importing files from a.forge to out...", ""};
+
+// An export file replaces whatever stands at its name, never writing through it; only a folder
+// or the archive itself is refused.
+TEST(CommandLine, AnExportReplacesWhatStandsAtItsFileName) {
+    const Target& target = Target::Current();
+    for (const auto& c : PlacedCases(target)) {
+        SCOPED_TRACE(c.what);
+        const PlacedSession s(c.placed, "out/1-b.data");
+        const auto result = s.RunAndCheck("-e");
+        const auto name = s.Path("out/1-b.data");
+        const Lines started = Join({Banner, ExportingFrom, {"Exporting 0-a.data", "Exporting 1-b.data"}});
+        if (c.placed == Placed::HardLinkToSource) {
+            EXPECT_EQ(result.lines, Join({started, {OutputIsArchive(target, name)}}));
+            EXPECT_EQ(ReadFileBytes(name), PlacedArchive);
+        } else if (c.placed == Placed::Folder) {
+            EXPECT_EQ(result.lines, Join({started, {FolderInTheWay(target, name)}}));
+            EXPECT_TRUE(fs::is_directory(name));
+        } else {
+            EXPECT_EQ(result.lines, Join({started, {"Exporting 2-c.data"}, Done}));
+            EXPECT_TRUE(IsRegularFile(name));
+            EXPECT_EQ(ReadFileBytes(name), CountingBytes(100000, 7));
+            EXPECT_EQ(ReadFileBytes(s.Path("out/2-c.data")), Bytes{5});
+        }
+        EXPECT_EQ(ReadFileBytes(s.Path("out/0-a.data")), (Bytes{1, 2, 3}));
+    }
+}
+
+// The rebuilt archive replaces whatever stands at its name; a folder, or the archive itself,
+// is refused before any entry is written, and the run still ends with "Done.". The temporary
+// has a name of its own each time: what stands at a guessable one, the former fixed name, is
+// left alone.
+TEST(CommandLine, ARebuildReplacesWhatStandsAtItsNameAndNeverOpensAGuessedOne) {
+    const Target& target = Target::Current();
+    const Bytes rebuilt = BuildForge(PlacedFixture(Replacement));
+    const Lines imported = {"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""};
+    for (const auto& c : PlacedCases(target)) {
+        SCOPED_TRACE(c.what);
+        {
+            const PlacedSession s(c.placed, "a.forge.NEW");
+            const auto result = s.RunAndCheck("-i");
+            const auto name = s.Path("a.forge.NEW");
+            if (c.placed == Placed::HardLinkToSource) {
+                EXPECT_EQ(result.lines, Join({Banner, ImportingFrom, {OutputIsArchive(target, name)}, Done}));
+                EXPECT_EQ(ReadFileBytes(name), PlacedArchive);
+            } else if (c.placed == Placed::Folder) {
+                EXPECT_EQ(result.lines, Join({Banner, ImportingFrom, {FolderInTheWay(target, name)}, Done}));
+                EXPECT_TRUE(fs::is_empty(name));
+            } else {
+                EXPECT_EQ(result.lines, Join({Banner, ImportingFrom, imported}));
+                EXPECT_TRUE(IsRegularFile(name));
+                EXPECT_EQ(ReadFileBytes(name), rebuilt);
+            }
+            EXPECT_EQ(s.Names(), (Lines{"a.forge", "a.forge.NEW", "out", "outside"}));
+        }
+        {
+            const PlacedSession s(c.placed, "a.forge.NEW.partial");
+            const auto result = s.RunAndCheck("-i");
+            EXPECT_EQ(result.lines, Join({Banner, ImportingFrom, imported}));
+            EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), rebuilt);
+            EXPECT_EQ(s.Names(), (Lines{"a.forge", "a.forge.NEW", "a.forge.NEW.partial", "out", "outside"}));
+        }
+    }
+}
+
+// An interrupted rebuild removes its temporary and keeps an earlier rebuilt archive; on Linux it
+// then ends as the signal ends a process. Wine passes SIGINT on as Ctrl+C. While nobody reads
+// its console, the rebuild cannot end: its lines are far more than a pipe holds.
+TEST(CommandLine, AnInterruptedRebuildLeavesNoTemporary) {
+    const Target& target = Target::Current();
+    ForgeFixture fixture;
+    fixture.version = 27;
+    for (int i = 0; i < 20000; ++i) fixture.entries.push_back({NameBytes("e"), CountingBytes(16, uint8_t(i))});
+    const Bytes archive = BuildForge(fixture);
+    const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    std::vector<int> signals = {SIGINT};
+    if (!target.IsWindows()) signals.insert(signals.end(), {SIGTERM, SIGHUP});
+    for (int signal : signals) {
+        SCOPED_TRACE(strsignal(signal));
+        const Session session;
+        const auto names = [&] {
+            Lines all;
+            for (const auto& item : fs::directory_iterator(session.folder.path()))
+                all.push_back(item.path().filename().string());
+            std::sort(all.begin(), all.end());
+            return all;
+        };
+        session.Put("a.forge", archive);
+        session.Put("a.forge.NEW", earlier);
+        const auto run = target.Start({"-i", "a.forge", "out"}, session.folder.path());
+        const auto started = std::chrono::steady_clock::now();
+        while (names().size() < 4 && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(names().size(), 4u) << "no temporary appeared";
+        run->Signal(signal);
+        const auto result = run->Finish();
+        EXPECT_FALSE(result.timedOut);
+        if (!target.IsWindows()) {
+            EXPECT_EQ(result.signal, signal);
+        }
+        EXPECT_EQ(names(), (Lines{"a.forge", "a.forge.NEW", "out"}));
+        EXPECT_EQ(ReadFileBytes(session.folder.path() / "a.forge.NEW"), earlier);
+    }
+}
+
+// Given as the archive, an exported file's own name would have the export replace the archive:
+// the run refuses it with one line and keeps the archive. On Windows a name that differs only in
+// case is the same file.
+TEST(CommandLine, AnArchiveAtItsOwnOutputNameIsRefusedAndKept) {
+    const Target& target = Target::Current();
+    std::vector<std::string> entryNames = {"a"};
+    if (target.IsWindows()) entryNames.push_back("A");
+    for (const auto& name : entryNames) {
+        ForgeFixture fixture;
+        fixture.version = 27;
+        fixture.entries = {{NameBytes(name), Bytes{1, 2, 3}}, {NameBytes("b"), Bytes{4}}};
+        const Bytes archive = BuildForge(fixture);
+        Session session;
+        fs::create_directory(session.folder.path() / "out");
+        session.Put("out/0-a.data", archive);
+        const auto result = session.Run({"-e", "out\\0-a.data", "out"});
+        const std::string exported = "0-" + name + ".data";
+        const auto shown = target.Shown(session.folder.path() / "out" / exported);
+        EXPECT_EQ(result.lines,
+                  Join({Banner,
+                        {"Exporting files from 0-a.data to out...", "", "", "Exporting " + exported,
+                         "ERROR: The output file \"" + shown + "\" is the archive itself; writing it would replace the archive."}}))
+            << name;
+        EXPECT_EQ(ReadFileBytes(session.folder.path() / "out/0-a.data"), archive) << name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(session.folder.path() / "out"), fs::directory_iterator()), 1) << name;
+    }
+}
+
 TEST(CommandLine, RebuiltArchiveThatCannotBeCreatedStillEndsWithDone) {
     Session session;
     session.Put("a.forge", ReadFileBytes(fs::path(KESTRIN_SAMPLES) / "v27.forge"));
-    fs::create_directory(session.folder.path() / "a.forge.NEW.partial");
+    fs::create_directory(session.folder.path() / "a.forge.NEW");
     const auto result = session.Run({"-i", "a.forge", "out"});
     const Target& target = Target::Current();
-    const auto full = session.Shown("a.forge.NEW.partial");
+    const auto full = session.Shown("a.forge.NEW");
     EXPECT_EQ(result.status, 1) << "the rebuilt archive is missing";
     EXPECT_EQ(result.lines, Join({Banner,
                                   {"Importing files from a.forge to out...", "",
@@ -297,10 +526,11 @@ TEST(CommandLine, EntryLinesArriveWhileTheRunGoesOn) {
     };
     for (const auto& c : cases) {
         const auto run = session.Start({c.option, "big.forge", "out"});
-        std::optional<std::string> line;
-        do line = run->ReadLine();
-        while (line && *line != c.firstLine);
-        ASSERT_TRUE(line) << c.option;
+        std::string line;
+        bool read = false;
+        do read = run->ReadLine(line);
+        while (read && line != c.firstLine);
+        ASSERT_TRUE(read) << c.option;
         EXPECT_FALSE(fs::exists(session.Path(c.lastOutput))) << c.option;
         EXPECT_TRUE(run->IsRunning()) << c.option;
         const auto result = run->Finish();

@@ -218,7 +218,10 @@ TEST(CraftedArchive, ImportRebuildsOrStopsWithOneErrorAndNeverLeavesAPartialArch
         EXPECT_EQ(result.lines, Transcript("Importing", c.importLines)) << c.what;
         EXPECT_EQ(ReadFileBytes(folder / "a.forge"), c.archive) << c.what;
         EXPECT_EQ(fs::exists(folder / "a.forge.NEW"), Completes(c.importLines)) << c.what;
-        EXPECT_FALSE(fs::exists(folder / "a.forge.NEW.partial")) << c.what;
+        for (const auto& item : fs::directory_iterator(folder))
+            EXPECT_TRUE(item.path().filename() == "a.forge" || item.path().filename() == "a.forge.NEW" ||
+                        item.path().filename() == "out")
+                << c.what << ": " << item.path();
         if (c.rebuildIsSource) {
             EXPECT_EQ(ReadFileBytes(folder / "a.forge.NEW"), c.archive) << c.what;
         }

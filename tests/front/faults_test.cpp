@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,8 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Entry 1 is larger than the file-size limit of the cases that set one, and large enough to be
-// written straight from a mapping of its source; entry 0 fits the limit.
+// Entry 1 is larger than the file-size limit of the cases that set one; entry 0 fits the limit.
 constexpr uint64_t FileSizeLimit = 65536;
 
 ForgeFixture Fixture(const Bytes& first = {1, 2, 3}) {
@@ -34,6 +34,13 @@ ForgeFixture Fixture(const Bytes& first = {1, 2, 3}) {
 
 const Bytes Archive = BuildForge(Fixture());
 const Bytes EarlierRebuild = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+
+// No name in the folder but the archive, the rebuilt archive and the output folder.
+bool NoTemporary(const Session& s) {
+    for (const auto& name : s.Names())
+        if (name != "a.forge" && name != "a.forge.NEW" && name != "out" && name != "plain") return false;
+    return true;
+}
 
 std::string CannotCreate(const Session& s, const std::string& name, int error) {
     return "ERROR: Cannot create file \"" + s.Shown(name) + "\". " + std::strerror(error);
@@ -104,12 +111,10 @@ const Fault Faults[] = {
      [](const Session& s) { WriteFileBytes(s.Path("a.forge.NEW"), EarlierRebuild); },
      [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "ERROR: Stream write error"}; }, 1,
      [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), EarlierRebuild); }, FileSizeLimit},
+    // Found before any entry is written; the run still ends with "Done.".
     {"import whose rebuilt archive's name is taken by a folder", "-i", "out",
      [](const Session& s) { fs::create_directory(s.Path("a.forge.NEW")); },
-     [](const Session& s) {
-         return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", CannotCreate(s, "a.forge.NEW", EISDIR)};
-     },
-     1,
+     [](const Session& s) { return Lines{CannotCreate(s, "a.forge.NEW", EISDIR), "Done.", ""}; }, 1,
      [](const Session& s) { EXPECT_TRUE(fs::is_empty(s.Path("a.forge.NEW"))); }},
 };
 
@@ -127,14 +132,15 @@ TEST(FaultsDuringARun, EachEndsWithItsErrorAndKeepsWhatWasComplete) {
         EXPECT_EQ(result.status, fault.status) << fault.what;
         EXPECT_EQ(result.lines, expected) << fault.what;
         EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), Archive) << fault.what;
-        EXPECT_FALSE(fs::exists(session.Path("a.forge.NEW.partial"))) << fault.what;
+        EXPECT_TRUE(NoTemporary(session)) << fault.what;
         fault.check(session);
     }
 }
 
-// Small entries reach the rebuilt archive gathered into large writes; the run still shows the
-// entries up to the one whose byte could not be written, or whose data could not be read.
-TEST(FaultsDuringARun, ARebuildOfSmallEntriesStopsAtTheEntryThatFailed) {
+// A rebuild shows each entry before its bytes are written, and ends at the first failure with
+// its line and no rebuilt archive. Data that cannot be read fails at its own entry; a write that
+// fails shows when the bytes reach the file, which for small entries can be some entries later.
+TEST(FaultsDuringARun, ARebuildOfSmallEntriesEndsAtItsFirstFailure) {
     constexpr int32_t EntrySize = 3000;
     ForgeFixture fixture;
     fixture.version = 27;
@@ -150,16 +156,17 @@ TEST(FaultsDuringARun, ARebuildOfSmallEntriesStopsAtTheEntryThatFailed) {
         std::string what;
         std::optional<uint64_t> fileSizeLimit;
         bool lastEntryPastTheEnd;
-        int lastShown;
-        std::string error;
+        int failing;  // the entry whose bytes cannot be written, or read
+        std::vector<std::string> errors;  // the failures that may come first
     };
     const Case cases[] = {
-        {"write fails inside entry 7", startOf(7) + 1500, false, 7, writeError},
-        {"write fails at entry 12's first byte", startOf(12), false, 12, writeError},
-        {"the last entry's stored data runs past the archive's end", std::nullopt, true, 39, readError},
-        // The entries in front of the one that cannot be read are written first, its own bytes not.
-        {"write fails inside entry 7, the last entry cannot be read", startOf(7) + 1500, true, 7, writeError},
-        {"write would fail inside the last entry, which cannot be read", startOf(39) + 1000, true, 39, readError},
+        {"write fails inside entry 7", startOf(7) + 1500, false, 7, {writeError}},
+        {"write fails at entry 12's first byte", startOf(12), false, 12, {writeError}},
+        {"the last entry's stored data runs past the archive's end", std::nullopt, true, 39, {readError}},
+        {"write fails inside entry 7, the last entry cannot be read", startOf(7) + 1500, true, 7,
+         {writeError, readError}},
+        {"write fails inside the last entry, which cannot be read", startOf(39) + 1000, true, 39,
+         {writeError, readError}},
     };
     for (const auto& c : cases) {
         Session session;
@@ -170,13 +177,23 @@ TEST(FaultsDuringARun, ARebuildOfSmallEntriesStopsAtTheEntryThatFailed) {
         const auto result = session.Run({"-i", "a.forge", "out"}, c.fileSizeLimit);
         Lines expected = Banner;
         expected.insert(expected.end(), {"Importing files from a.forge to out...", ""});
-        for (int i = 0; i <= c.lastShown; ++i) expected.push_back("Importing " + std::to_string(i) + "-e");
-        expected.push_back(c.error);
+        ASSERT_GT(result.lines.size(), expected.size() + 1) << c.what;
+        const std::string error = result.lines.back();
+        EXPECT_NE(std::find(c.errors.begin(), c.errors.end(), error), c.errors.end()) << c.what << ": " << error;
+        const auto shown = static_cast<int>(result.lines.size() - expected.size() - 1);
+        // Only the last entry cannot be read; a write fails at its entry or later.
+        if (error == readError) {
+            EXPECT_EQ(shown, 40) << c.what;
+        } else {
+            EXPECT_GT(shown, c.failing) << c.what;
+        }
+        for (int i = 0; i < shown; ++i) expected.push_back("Importing " + std::to_string(i) + "-e");
+        expected.push_back(error);
         EXPECT_EQ(result.status, 1) << c.what;
         EXPECT_EQ(result.lines, expected) << c.what;
         EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), archive) << c.what;
         EXPECT_FALSE(fs::exists(session.Path("a.forge.NEW"))) << c.what;
-        EXPECT_FALSE(fs::exists(session.Path("a.forge.NEW.partial"))) << c.what;
+        EXPECT_TRUE(NoTemporary(session)) << c.what;
     }
 }
 

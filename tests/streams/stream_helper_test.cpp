@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/error.h"
+#include "platform/file.h"
 #include "tests/support/os_errors.h"
 #include "tests/support/memory_stream.h"
 #include "tests/support/error_text.h"
@@ -105,9 +106,15 @@ TEST(ExtractToStream, CountOfZeroOrBelowCopiesNothing) {
     }
 }
 
+// The file `source` in the folder, holding `bytes` and open for reading.
+TFileStream SourceWith(const TempFolder& folder, const Bytes& bytes) {
+    test::WriteFileBytes(folder / "source", bytes);
+    return TFileStream(folder / "source", TFileStream::Mode::OpenRead);
+}
+
 TEST(ExtractToFile, WritesTheRangeAsAFile) {
     TempFolder folder;
-    auto source = MemoryWith(CountingBytes(300));
+    auto source = SourceWith(folder, CountingBytes(300));
     ExtractToFile(source, folder / "out.data", 250, 40);
     EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), CountingBytes(40, 250));
 }
@@ -116,7 +123,7 @@ TEST(ExtractToFile, CountOfZeroOrBelowReplacesTheFileWithAnEmptyOne) {
     for (int32_t count : {0, -7}) {
         TempFolder folder;
         test::WriteFileBytes(folder / "out.data", CountingBytes(20));
-        auto source = MemoryWith(CountingBytes(100));
+        auto source = SourceWith(folder, CountingBytes(100));
         ExtractToFile(source, folder / "out.data", 10, count);
         EXPECT_TRUE(test::ReadFileBytes(folder / "out.data").empty()) << count;
     }
@@ -134,7 +141,7 @@ TEST(ExtractToFile, ShortSourceLeavesTheWholePiecesReadThenFails) {
     const Case cases[] = {{130000, 0, 150000, 2 * 61440}, {300000, 0, 400000, 4 * 61440}, {130000, 200000, 10, 0}};
     for (const auto& c : cases) {
         TempFolder folder;
-        auto source = MemoryWith(CountingBytes(c.available));
+        auto source = SourceWith(folder, CountingBytes(c.available));
         EXPECT_EQ(ErrorText([&] { ExtractToFile(source, folder / "out.data", c.position, c.count); }),
                   "Stream read error");
         EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), CountingBytes(c.kept)) << c.available;
@@ -143,14 +150,14 @@ TEST(ExtractToFile, ShortSourceLeavesTheWholePiecesReadThenFails) {
 
 TEST(SaveBytesToFile, ReadsFromTheCurrentPosition) {
     TempFolder folder;
-    auto source = MemoryWith(CountingBytes(100));
+    auto source = SourceWith(folder, CountingBytes(100));
     source.SetPosition(90);
     SaveBytesToFile(source, folder / "out.data", 10);
     EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), CountingBytes(10, 90));
 }
 
-// A new file receives the range piece by piece as it is read, an existing one after the whole
-// range is in memory; either way it ends with the same bytes and the same failure.
+// An existing file is replaced by a new one, never written into: either way the file ends with
+// the same bytes and the same failure.
 TEST(SaveBytesToFile, NewAndExistingFilesEndAlike) {
     struct Case {
         bool existing;
@@ -167,7 +174,7 @@ TEST(SaveBytesToFile, NewAndExistingFilesEndAlike) {
     for (const auto& c : cases) {
         TempFolder folder;
         if (c.existing) test::WriteFileBytes(folder / "out.data", Bytes(200000, 0xEE));
-        auto source = MemoryWith(CountingBytes(c.available));
+        auto source = SourceWith(folder, CountingBytes(c.available));
         EXPECT_EQ(ErrorText([&] { SaveBytesToFile(source, folder / "out.data", 150000); }), c.error);
         EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), CountingBytes(c.kept))
             << c.existing << " " << c.available;
@@ -176,12 +183,26 @@ TEST(SaveBytesToFile, NewAndExistingFilesEndAlike) {
 
 TEST(SaveBytesToFile, CreateErrorNamesTheFullPath) {
     TempFolder folder;
-    auto source = MemoryWith(CountingBytes(100));
+    auto source = SourceWith(folder, CountingBytes(100));
     const auto path = folder / "missing/out.data";
     EXPECT_EQ(ErrorText([&] { SaveBytesToFile(source, path, 10); }),
               "Cannot create file \"" + (folder.path() / "missing" / "out.data").string() + "\". " +
                   test::OsFailureText(test::OsFailure::MissingFolder));
-    EXPECT_EQ(source.Position(), 10) << "the bytes are read before the file is created";
+}
+
+// The bytes lost at the close leave no file that could pass for a complete one, also where an
+// earlier file of that name was complete.
+TEST(SaveBytesToFile, AFailedCloseIsAWriteErrorAndRemovesTheFile) {
+    for (bool existing : {false, true}) {
+        TempFolder folder;
+        if (existing) test::WriteFileBytes(folder / "out.data", CountingBytes(10));
+        auto source = SourceWith(folder, CountingBytes(100));
+        {
+            platform::CloseFailureForTests closesFail;
+            EXPECT_EQ(ErrorText([&] { SaveBytesToFile(source, folder / "out.data", 10); }), "Stream write error");
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.data")) << existing;
+    }
 }
 
 TEST(ReadInt32, ReadsLittleEndianAndAdvances) {

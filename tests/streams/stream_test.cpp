@@ -4,6 +4,10 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "platform/error.h"
 #include "tests/support/os_errors.h"
 #include "tests/support/memory_stream.h"
@@ -164,6 +168,74 @@ TEST(FileStream, FailuresNameTheFullPathAndTheReason) {
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.path, c.mode), c.expected) << c.path;
     std::filesystem::current_path(cwd);
 }
+
+// Each call has a name of its own, beside the target, and the permissions of any new file.
+TEST(FileStream, CreateBesideMakesANewFileOfItsOwnNameEachTime) {
+    TempFolder folder;
+    const std::string target = folder / "game.forge.NEW";
+    std::string first;
+    std::string second;
+    auto one = TFileStream::CreateBeside(target, first);
+    auto two = TFileStream::CreateBeside(target, second);
+    EXPECT_NE(first, second);
+    for (const auto& path : {first, second}) {
+        EXPECT_EQ(std::filesystem::path(path).parent_path(), folder.path());
+        EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(target));
+#ifndef _WIN32
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(first).permissions()), 0666 & ~mask);
+#endif
+}
+
+TEST(FileStream, CreateBesideNamesTheTargetWhenItFails) {
+    TempFolder folder;
+    const std::string target = folder / "missing/game.forge.NEW";
+    std::string path;
+    try {
+        TFileStream::CreateBeside(target, path);
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot create file \"" +
+                                                 (folder.path() / "missing" / "game.forge.NEW").string() + "\". " +
+                                                 test::OsFailureText(test::OsFailure::MissingFolder));
+    }
+}
+
+TEST(FileStream, IsNamedByTellsTheOpenFileByItsNameOnly) {
+    TempFolder folder;
+    test::WriteFileBytes(folder / "data.bin", CountingBytes(5));
+    test::WriteFileBytes(folder / "copy.bin", CountingBytes(5));
+    TFileStream file(folder / "data.bin", TFileStream::Mode::OpenRead);
+    EXPECT_TRUE(file.IsNamedBy(folder / "data.bin"));
+    EXPECT_FALSE(file.IsNamedBy(folder / "copy.bin"));
+    EXPECT_FALSE(file.IsNamedBy(folder / "missing.bin"));
+    std::filesystem::create_hard_link(folder / "data.bin", folder / "linked.bin");
+    EXPECT_TRUE(file.IsNamedBy(folder / "linked.bin"));
+#ifndef _WIN32
+    // Replacing a symbolic link removes the link, not the file it leads to.
+    std::filesystem::create_symlink(folder / "data.bin", folder / "symlink.bin");
+    EXPECT_FALSE(file.IsNamedBy(folder / "symlink.bin"));
+#endif
+}
+
+#ifndef _WIN32
+TEST(FileStream, CreateReplacesALinkInsteadOfWritingThroughIt) {
+    TempFolder folder;
+    test::WriteFileBytes(folder / "victim.bin", CountingBytes(5));
+    std::filesystem::create_symlink(folder / "victim.bin", folder / "data.bin");
+    {
+        TFileStream file(folder / "data.bin", TFileStream::Mode::Create);
+        file.WriteBuffer(CountingBytes(3, 9).data(), 3);
+        file.Close();
+    }
+    EXPECT_EQ(test::ReadFileBytes(folder / "victim.bin"), CountingBytes(5));
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "data.bin"));
+    EXPECT_EQ(test::ReadFileBytes(folder / "data.bin"), CountingBytes(3, 9));
+}
+#endif
 
 }  // namespace
 }  // namespace kestrin

@@ -1,23 +1,18 @@
 #include "tests/support/process.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-#include <utility>
 
 namespace kestrin::test {
 
 namespace {
-
-std::string WithoutCarriageReturn(std::string line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -25,27 +20,41 @@ std::vector<std::string> SplitLines(const std::string& text) {
     while (start < text.size()) {
         auto end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        lines.push_back(WithoutCarriageReturn(text.substr(start, end - start)));
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
         start = end + 1;
     }
     return lines;
 }
 
-int StatusOf(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
-
-// Ignored signals stay ignored across exec, so the limit shows as EFBIG from the write.
-void LimitFileSize(uint64_t bytes) {
-    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) std::_Exit(127);
+// The child starts as from a fresh shell: the test runner's signal dispositions and mask are
+// not passed on.
+void DefaultSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) std::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
 [[noreturn]] void RunChild(const std::string& program, const std::vector<std::string>& arguments,
                            const std::filesystem::path& workingFolder, int input, int output,
-                           std::optional<uint64_t> fileSizeLimit) {
-    ::dup2(input, STDIN_FILENO);
-    ::dup2(output, STDOUT_FILENO);
+                           const ProcessOptions& options) {
+    DefaultSignals();
+    if (options.standardDescriptorsClosed) {
+        ::close(STDIN_FILENO);
+        ::close(STDOUT_FILENO);
+    } else {
+        ::dup2(input, STDIN_FILENO);
+        ::dup2(output, STDOUT_FILENO);
+    }
+    ::close(input);
+    ::close(output);
     if (::chdir(workingFolder.c_str()) != 0) std::_Exit(127);
-    if (fileSizeLimit) LimitFileSize(*fileSizeLimit);
+    if (options.fileSizeLimit) {
+        const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit), static_cast<rlim_t>(*options.fileSizeLimit)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(127);
+    }
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -55,93 +64,103 @@ void LimitFileSize(uint64_t bytes) {
 
 }  // namespace
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& workingFolder, const std::string& input,
-                         std::optional<uint64_t> fileSizeLimit) {
+RunningProcess::RunningProcess(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::filesystem::path& workingFolder, const ProcessOptions& options) {
     int toChild[2];
     int fromChild[2];
-    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("pipe");
-    const pid_t child = ::fork();
-    if (child < 0) throw std::runtime_error("fork");
-    if (child == 0) {
-        ::close(toChild[1]);
-        ::close(fromChild[0]);
-        RunChild(program, arguments, workingFolder, toChild[0], fromChild[1], fileSizeLimit);
-    }
+    if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    child_ = ::fork();
+    if (child_ < 0) throw std::runtime_error("fork");
+    if (child_ == 0) RunChild(program, arguments, workingFolder, toChild[0], fromChild[1], options);
     ::close(toChild[0]);
     ::close(fromChild[1]);
     // The input is a line or two: it fits the pipe, so writing it first cannot block.
-    if (!input.empty() && ::write(toChild[1], input.data(), input.size()) < 0) throw std::runtime_error("write");
+    if (!options.input.empty() && ::write(toChild[1], options.input.data(), options.input.size()) < 0)
+        throw std::runtime_error("write");
     ::close(toChild[1]);
-    std::string output;
-    char buffer[65536];
-    for (ssize_t got; (got = ::read(fromChild[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(got));
-    ::close(fromChild[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    return ProcessResult{StatusOf(status), SplitLines(output), usage.ru_maxrss};
-}
-
-RunningProcess::RunningProcess(const std::string& program, const std::vector<std::string>& arguments,
-                               const std::filesystem::path& workingFolder) {
-    int toChild[2];
-    int fromChild[2];
-    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) throw std::runtime_error("pipe");
-    child_ = ::fork();
-    if (child_ < 0) throw std::runtime_error("fork");
-    if (child_ == 0) {
-        ::close(toChild[1]);
-        ::close(fromChild[0]);
-        RunChild(program, arguments, workingFolder, toChild[0], fromChild[1], std::nullopt);
-    }
-    ::close(toChild[0]);
-    ::close(toChild[1]);
-    ::close(fromChild[1]);
     output_ = fromChild[0];
 }
 
-RunningProcess::~RunningProcess() { Finish(); }
+RunningProcess::~RunningProcess() {
+    if (output_ >= 0) ::close(output_);
+    if (child_ > 0 && !status_) {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+}
 
-std::optional<std::string> RunningProcess::ReadLine() {
+void RunningProcess::Signal(int signal) const { ::kill(child_, signal); }
+
+bool RunningProcess::ReadLine(std::string& line) {
     for (;;) {
-        const auto end = pending_.find('\n');
+        const auto end = read_.find('\n');
         if (end != std::string::npos) {
-            std::string line = pending_.substr(0, end);
-            pending_.erase(0, end + 1);
-            return WithoutCarriageReturn(std::move(line));
+            line = read_.substr(0, end);
+            read_.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return true;
         }
         char buffer[4096];
         const ssize_t got = output_ < 0 ? 0 : ::read(output_, buffer, sizeof buffer);
-        if (got <= 0) {
-            if (pending_.empty()) return std::nullopt;
-            return WithoutCarriageReturn(std::exchange(pending_, std::string()));
-        }
-        pending_.append(buffer, static_cast<std::size_t>(got));
+        if (got <= 0) return false;
+        read_.append(buffer, static_cast<std::size_t>(got));
     }
 }
 
-bool RunningProcess::IsRunning() {
-    if (status_) return false;
-    int status = 0;
-    if (::waitpid(child_, &status, WNOHANG) != child_) return true;
-    status_ = StatusOf(status);
-    return false;
-}
-
-ProcessResult RunningProcess::Finish() {
-    ProcessResult result;
-    for (auto line = ReadLine(); line; line = ReadLine()) result.lines.push_back(*line);
+void RunningProcess::CloseOutput() {
     if (output_ >= 0) ::close(output_);
     output_ = -1;
-    if (!status_) {
-        int status = 0;
-        ::waitpid(child_, &status, 0);
-        status_ = StatusOf(status);
+}
+
+ProcessResult RunningProcess::Finish(std::chrono::seconds timeout) {
+    ProcessResult result;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (output_ >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{output_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) == 0) {
+            result.timedOut = true;
+            ::kill(child_, SIGKILL);
+            break;
+        }
+        char buffer[65536];
+        const ssize_t got = ::read(output_, buffer, sizeof buffer);
+        if (got <= 0) break;
+        read_.append(buffer, static_cast<std::size_t>(got));
     }
-    result.status = *status_;
+    CloseOutput();
+    // Without output to wait on (closed descriptors), the end is polled for.
+    while (!Reaped()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            result.timedOut = true;
+            ::kill(child_, SIGKILL);
+        }
+        ::usleep(10000);
+    }
+    result.status = WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
+    result.signal = WIFSIGNALED(*status_) ? WTERMSIG(*status_) : 0;
+    result.peakMemoryKiB = peakMemoryKiB_;
+    result.lines = SplitLines(read_);
     return result;
+}
+
+bool RunningProcess::IsRunning() { return !Reaped(); }
+
+bool RunningProcess::Reaped() {
+    if (status_) return true;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child_, &status, WNOHANG, &usage) != child_) return false;
+    status_ = status;
+    peakMemoryKiB_ = usage.ru_maxrss;
+    return true;
+}
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::filesystem::path& workingFolder, const std::string& input,
+                         std::optional<uint64_t> fileSizeLimit) {
+    RunningProcess process(program, arguments, workingFolder, ProcessOptions{input, fileSizeLimit, false});
+    return process.Finish();
 }
 
 }  // namespace kestrin::test

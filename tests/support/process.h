@@ -1,11 +1,11 @@
 #pragma once
 
-#include <sys/types.h>
-
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace kestrin::test {
@@ -13,38 +13,56 @@ namespace kestrin::test {
 struct ProcessResult {
     int status = -1;  // exit status, -1 when the process did not exit normally
     std::vector<std::string> lines;  // standard output, line by line
-    int64_t peakMemoryKiB = 0;  // the most memory the process held resident at once, as the OS counts it
+    int signal = 0;  // the signal that ended the process, 0 when it exited
+    bool timedOut = false;  // it was still running at the deadline, and was killed
+    long peakMemoryKiB = 0;  // its largest resident set
 };
 
-// Runs `program` with `arguments` in `workingFolder`, standard input `input`, and collects
-// its standard output. With `fileSizeLimit` the child can write no file beyond that many bytes:
-// a write past it fails with an error (the limit's signal is ignored) instead of ending it.
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& workingFolder, const std::string& input = "",
-                         std::optional<uint64_t> fileSizeLimit = std::nullopt);
+struct ProcessOptions {
+    std::string input;  // standard input
+    // The child can write no file beyond this many bytes; the limit's signal keeps the default
+    // action it has in a fresh process.
+    std::optional<uint64_t> fileSizeLimit = std::nullopt;
+    // The child starts with standard input and output closed.
+    bool standardDescriptorsClosed = false;
+};
 
-// A process started with an empty standard input, whose standard output is read line by line
-// while it runs.
+// A started program. A process still running when the object goes is killed.
 class RunningProcess {
 public:
     RunningProcess(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& workingFolder);
+                   const std::filesystem::path& workingFolder, const ProcessOptions& options = {});
     RunningProcess(const RunningProcess&) = delete;
     RunningProcess& operator=(const RunningProcess&) = delete;
     ~RunningProcess();
 
-    // The next line of its standard output, as soon as it arrives; empty at the output's end.
-    std::optional<std::string> ReadLine();
+    void Signal(int signal) const;
+    // Reads standard output up to its next line break, which is not kept (nor a CR before it);
+    // false when it ended before one.
+    bool ReadLine(std::string& line);
     // Whether the process has not ended yet, asked without waiting.
     bool IsRunning();
-    // The rest of its output, after the lines read so far, and its exit status once it ended.
-    ProcessResult Finish();
+    // Stops reading: the child's later writes to standard output find no reader.
+    void CloseOutput();
+    // Collects the rest of standard output and waits for the end; past the timeout the
+    // process is killed and the result says so.
+    ProcessResult Finish(std::chrono::seconds timeout = std::chrono::seconds(120));
 
 private:
+    // Reaps the process, without waiting, if it has ended: true then, with its status and usage kept.
+    bool Reaped();
+
     pid_t child_ = -1;
     int output_ = -1;
-    std::string pending_;  // read but not yet returned as a line
-    std::optional<int> status_;
+    std::string read_;
+    std::optional<int> status_;  // as waitpid gave it, once the process is reaped
+    long peakMemoryKiB_ = 0;
 };
+
+// Runs `program` with `arguments` in `workingFolder` to its end (a hang is killed after two
+// minutes) and collects its standard output.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::filesystem::path& workingFolder, const std::string& input = "",
+                         std::optional<uint64_t> fileSizeLimit = std::nullopt);
 
 }  // namespace kestrin::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -53,6 +54,15 @@ struct Session {
     std::filesystem::path Path(const std::string& name) const { return folder.path() / name; }
     // The full path of `name` as the target prints it.
     std::string Shown(const std::string& name) const { return Target::Current().Shown(Path(name)); }
+    // The names in the folder, or in its sub-folder `name`, sorted: a temporary left behind
+    // shows here.
+    std::vector<std::string> Names(const std::string& name = "") const {
+        std::vector<std::string> names;
+        for (const auto& item : std::filesystem::directory_iterator(Path(name)))
+            names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     std::string Put(const std::string& name, const Bytes& bytes) const {
         WriteFileBytes(Path(name), bytes);
         return name;

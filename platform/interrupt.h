@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kestrin::platform {
+
+// While it lives, the file at `path` is removed when the run is interrupted (SIGINT, SIGTERM
+// and SIGHUP; on Windows Ctrl+C, Ctrl+Break and closing the console): a half-written file must
+// not pass for a complete one.
+class RemovedOnInterrupt {
+public:
+    explicit RemovedOnInterrupt(const std::string& path);
+    RemovedOnInterrupt(const RemovedOnInterrupt&) = delete;
+    RemovedOnInterrupt& operator=(const RemovedOnInterrupt&) = delete;
+    ~RemovedOnInterrupt();
+
+private:
+    std::size_t slot_;
+};
+
+// While it lives, an interrupt waits: a file created and registered under it is never found by
+// an interrupt before it is registered.
+class InterruptsHeld {
+public:
+    InterruptsHeld();
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+    ~InterruptsHeld();
+};
+
+// Installed once by the entry point, before anything is opened: the interrupt removes the
+// files registered above, then ends the process as the interrupt would have.
+void RemoveFilesOnInterrupt();
+
+}  // namespace kestrin::platform

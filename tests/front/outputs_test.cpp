@@ -1,0 +1,179 @@
+// The files a run writes, through the built executable as a POSIX process: memory over an
+// earlier export, names, closed descriptors, a pipe that closes early, concurrent runs. What
+// stands at an output name, the archive as its own output and interrupts are in cli_test.cpp,
+// which also runs kestrin.exe under Wine.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "tests/support/forge_builder.h"
+#include "tests/support/target.h"
+#include "tests/support/transcript.h"
+
+namespace kestrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+ForgeFixture Fixture(const Bytes& second) {
+    ForgeFixture fixture;
+    fixture.version = 27;
+    fixture.entries = {{NameBytes("a"), Bytes{1, 2, 3}}, {NameBytes("b"), second}, {NameBytes("c"), Bytes{5}}};
+    return fixture;
+}
+
+const Bytes Replacement = {9, 9, 9};
+
+Lines Transcript(const std::string& option, const Lines& tail) {
+    Lines lines = Banner;
+    lines.push_back((option == "-e" ? "Exporting" : "Importing") + std::string(" files from a.forge to out..."));
+    lines.push_back("");
+    lines.insert(lines.end(), tail.begin(), tail.end());
+    return lines;
+}
+
+// An export into a folder that holds an earlier export takes no more memory than a fresh one:
+// the large entry streams to its new file in both.
+TEST(OutputNames, ExportingOverAnEarlierExportTakesTheMemoryOfAFreshOne) {
+    constexpr std::size_t Large = 48u << 20;
+    Session s;
+    WriteFileBytes(s.Path("a.forge"), BuildForge(Fixture(CountingBytes(Large, 1))));
+    const auto fresh = RunProcess(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.path());
+    const auto over = RunProcess(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.path());
+    EXPECT_EQ(fresh.lines, over.lines);
+    EXPECT_EQ(fs::file_size(s.Path("out/1-b.data")), Large);
+    EXPECT_LT(over.peakMemoryKiB, fresh.peakMemoryKiB + 8 * 1024)
+        << "fresh " << fresh.peakMemoryKiB << " KiB, over an earlier export " << over.peakMemoryKiB << " KiB";
+}
+
+// Entry names with control characters make a round trip: written with "_" in the file names
+// and the console lines, and found under those names again.
+TEST(OutputNames, NamesWithControlCharactersMakeARoundTrip) {
+    ForgeFixture fixture;
+    fixture.version = 27;
+    fixture.entries = {{NameBytes("a\x1b[2Jb"), Bytes{1}}, {NameBytes("\x01\r\nDone.\x7f"), Bytes{2}}};
+    Session s;
+    WriteFileBytes(s.Path("a.forge"), BuildForge(fixture));
+    const auto exported = RunProcess(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.path());
+    EXPECT_EQ(exported.lines,
+              Transcript("-e", {"", "Exporting 0-a_[2Jb.data", "Exporting 1-___Done._.data", "Done.", ""}));
+    EXPECT_EQ(s.Names("out"), (Lines{"0-a_[2Jb.data", "1-___Done._.data"}));
+    WriteFileBytes(s.Path("out/1-___Done._.data"), Replacement);
+    const auto imported = RunProcess(KESTRIN_EXECUTABLE, {"-i", "a.forge", "out"}, s.folder.path());
+    EXPECT_EQ(imported.lines, Transcript("-i", {"Importing 0-a_[2Jb", "Importing 1-___Done._", "Done.", ""}));
+    fixture.entries[1].data = Replacement;
+    EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(fixture));
+}
+
+// Many entries: a run's console output is far more than a pipe holds.
+ForgeFixture ManyEntries(int count) {
+    ForgeFixture fixture;
+    fixture.version = 27;
+    for (int i = 0; i < count; ++i) fixture.entries.push_back({NameBytes("e"), CountingBytes(16, uint8_t(i))});
+    return fixture;
+}
+
+// With its standard input and output closed at start, a run writes its files and nothing else
+// into them: the console text, more than the console holds back, goes nowhere.
+TEST(OutputNames, ClosedStandardDescriptorsTakeNoConsoleTextIntoTheFiles) {
+    const Bytes archive = BuildForge(ManyEntries(8000));
+    Session s;
+    WriteFileBytes(s.Path("a.forge"), archive);
+    ProcessOptions closed;
+    closed.standardDescriptorsClosed = true;
+    for (const char* option : {"-e", "-i"}) {
+        RunningProcess run(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, s.folder.path(), closed);
+        const auto result = run.Finish();
+        EXPECT_FALSE(result.timedOut) << option;
+        EXPECT_EQ(result.status, 0) << option;
+    }
+    EXPECT_EQ(ReadFileBytes(s.Path("out/0-e.data")), CountingBytes(16, 0));
+    EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), archive);
+}
+
+// A reader that goes away early does not end the run: every file is still written.
+TEST(OutputNames, AConsolePipeThatClosesEarlyDoesNotEndTheRun) {
+    constexpr int Count = 20000;
+    const Bytes archive = BuildForge(ManyEntries(Count));
+    Session s;
+    WriteFileBytes(s.Path("a.forge"), archive);
+    for (const char* option : {"-e", "-i"}) {
+        RunningProcess run(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, s.folder.path());
+        std::string first;
+        EXPECT_TRUE(run.ReadLine(first)) << option;
+        run.CloseOutput();
+        const auto result = run.Finish();
+        EXPECT_FALSE(result.timedOut) << option;
+        EXPECT_EQ(result.signal, 0) << option;
+        EXPECT_EQ(result.status, 0) << option;
+    }
+    EXPECT_EQ(s.Names("out").size(), std::size_t{Count});
+    EXPECT_EQ(ReadFileBytes(s.Path("out/19999-e.data")), CountingBytes(16, uint8_t(19999)));
+    EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), archive);
+}
+
+// An export interrupted while it writes a file removes that file: every file left in the
+// folder is complete. The run is stopped as soon as the large entry's file appears, then
+// interrupted, so the interrupt lands while that file is written, or at the latest behind it.
+TEST(OutputNames, AnInterruptedExportLeavesNoPartialFile) {
+    const Bytes large = CountingBytes(64u << 20, 3);
+    const Bytes archive = BuildForge(Fixture(large));
+    Session s;
+    WriteFileBytes(s.Path("a.forge"), archive);
+    RunningProcess run(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.path());
+    const auto started = std::chrono::steady_clock::now();
+    std::error_code missing;
+    while (!fs::exists(fs::symlink_status(s.Path("out/1-b.data"), missing)) &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    run.Signal(SIGSTOP);
+    run.Signal(SIGINT);
+    run.Signal(SIGCONT);
+    const auto result = run.Finish();
+    EXPECT_EQ(result.signal, SIGINT);
+    const std::map<std::string, Bytes> complete = {{"0-a.data", {1, 2, 3}}, {"1-b.data", large}, {"2-c.data", {5}}};
+    for (const auto& name : s.Names("out")) {
+        ASSERT_TRUE(complete.count(name)) << name;
+        EXPECT_TRUE(ReadFileBytes(s.Path("out/" + name)) == complete.at(name)) << name << " is not complete";
+    }
+}
+
+// Two rebuilds of one archive at once each write a temporary of their own: both end with
+// "Done.", and the rebuilt archive is the whole work of one of them.
+TEST(OutputNames, ConcurrentRebuildsOfOneArchiveEachWriteTheirOwn) {
+    ForgeFixture fixture = ManyEntries(2000);
+    fixture.entries[0].data = CountingBytes(8u << 20, 1);
+    const Bytes archive = BuildForge(fixture);
+    Session s;
+    WriteFileBytes(s.Path("a.forge"), archive);
+    fs::create_directories(s.Path("one"));
+    fs::create_directories(s.Path("two"));
+    WriteFileBytes(s.Path("one/1-e.data"), Bytes{1});
+    WriteFileBytes(s.Path("two/1-e.data"), Bytes{2, 2});
+    for (int round = 0; round < 3; ++round) {
+        RunningProcess one(KESTRIN_EXECUTABLE, {"-i", "a.forge", "one"}, s.folder.path());
+        RunningProcess two(KESTRIN_EXECUTABLE, {"-i", "a.forge", "two"}, s.folder.path());
+        const auto first = one.Finish();
+        const auto second = two.Finish();
+        for (const auto* result : {&first, &second}) {
+            ASSERT_GE(result->lines.size(), 2u);
+            EXPECT_EQ(result->lines[result->lines.size() - 2], "Done.");
+        }
+        const Bytes rebuilt = ReadFileBytes(s.Path("a.forge.NEW"));
+        ForgeFixture byOne = fixture;
+        byOne.entries[1].data = Bytes{1};
+        ForgeFixture byTwo = fixture;
+        byTwo.entries[1].data = Bytes{2, 2};
+        EXPECT_TRUE(rebuilt == BuildForge(byOne) || rebuilt == BuildForge(byTwo)) << "round " << round;
+        EXPECT_EQ(s.Names(), (Lines{"a.forge", "a.forge.NEW", "one", "two"}));
+    }
+}
+
+}  // namespace
+}  // namespace kestrin::test
