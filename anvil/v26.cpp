@@ -1,8 +1,8 @@
 #include "anvil/v26.h"
 
-#include "anvil/archive_export.h"
-#include "anvil/archive_read.h"
-#include "anvil/archive_rebuild.h"
+#include "anvil/archive_export_impl.h"
+#include "anvil/archive_read_impl.h"
+#include "anvil/archive_rebuild_impl.h"
 
 namespace kestrin::anvil {
 

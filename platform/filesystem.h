@@ -4,7 +4,7 @@
 
 namespace kestrin::platform {
 
-// Paths are the system's texts: UTF-8 with "\" as the separator ("/" is accepted too).
+// Paths are Kestrin's texts: UTF-8 with "\" as the separator ("/" is accepted too).
 
 // True for a file, or a link to one; a folder is not a file.
 bool FileExists(const std::string& path);

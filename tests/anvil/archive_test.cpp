@@ -3,7 +3,7 @@
 #include <functional>
 #include <limits>
 
-#include "anvil/archive_support.h"
+#include "anvil/ranges.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "tests/anvil/any_forge.h"

@@ -421,7 +421,7 @@ struct FolderCase {
     std::string error;    // the message that ends the run instead
 };
 
-// The forms of an output folder and where each leads on the target's system. Windows reads a
+// The forms of an output folder and where each leads on the target's OS. Windows reads a
 // drive letter in "X:folder" and "Q:\out", and refuses characters that Linux takes in a name.
 std::vector<FolderCase> OutputFolderCases(const Target& target, const fs::path& workingFolder) {
     const std::string absolute = target.Shown(workingFolder / "abs" / "out");

@@ -1,9 +1,10 @@
 #pragma once
 
-// The reader of every archive version; included by the version sources, which instantiate it.
+// The reader of every archive version: template definitions that only the version sources
+// (v25.cpp to v29.cpp) include, each instantiating them for its version.
 
 #include "anvil/archive.h"
-#include "anvil/archive_support.h"
+#include "anvil/ranges.h"
 #include "anvil/messages.h"
 #include "anvil/names.h"
 #include "anvil/record_io.h"

@@ -1,6 +1,7 @@
 #pragma once
 
-// The export of every archive version; included by the version sources, which instantiate it.
+// The export of every archive version: template definitions that only the version sources
+// (v25.cpp to v29.cpp) include, each instantiating them for its version.
 
 #include "anvil/archive.h"
 #include "anvil/messages.h"

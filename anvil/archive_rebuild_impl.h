@@ -1,13 +1,15 @@
 #pragma once
 
-// The rebuild of every archive version; included by the version sources, which instantiate it.
+// The rebuild of every archive version: template definitions that only the version sources
+// (v25.cpp to v29.cpp) include, each instantiating them for its version.
 
 #include "anvil/archive.h"
-#include "anvil/archive_support.h"
+#include "anvil/ghost_tables.h"
 #include "anvil/import_file.h"
 #include "anvil/messages.h"
 #include "anvil/output_name.h"
 #include "anvil/padding.h"
+#include "anvil/ranges.h"
 #include "anvil/rebuild_output.h"
 #include "anvil/record_io.h"
 #include "platform/console.h"
