@@ -24,13 +24,11 @@ namespace {
 // Each call moves at most this much, well inside what every POSIX system accepts at once.
 constexpr int64_t MaxTransfer = int64_t{1} << 30;
 
-// A copy maps this much of its source at a time: the mapping counts as the program's memory.
-constexpr int64_t MappedChunk = int64_t{8} << 20;
 // Smaller ranges are read and written: mapping them costs more than the copy it saves.
 constexpr int64_t MappedMinimum = int64_t{1} << 20;
-// Mappings start and end on the source's 2 MiB boundaries where the file allows (measured faster).
-constexpr int64_t MapAlignment = int64_t{2} << 20;
-// Writes from a mapping end on these boundaries of the destination (measured faster).
+// A copy maps, writes and unmaps its source a piece at a time, each piece ending on these
+// boundaries of the destination (measured faster): the mapped pages count as the program's
+// memory only while their piece is written.
 constexpr int64_t WriteBoundary = int64_t{256} << 10;
 
 int64_t RoundDown(int64_t value, int64_t unit) { return value / unit * unit; }
@@ -165,19 +163,18 @@ int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
 
 // Written straight from a mapping of the source, the bytes are copied once rather than twice.
 int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position) {
-    const int64_t size = source.Size();
-    if (sourcePosition < 0 || position < 0 || count < MappedMinimum || count > size - sourcePosition) return -1;
-    count = std::min(count, MappedChunk);
-    const int64_t start = RoundDown(sourcePosition, MapAlignment);
-    const int64_t end = std::min(size, RoundDown(sourcePosition + count + MapAlignment - 1, MapAlignment));
-    const Mapping mapping(static_cast<int>(source.handle_), start, end - start);
-    const uint8_t* bytes = mapping.ReadIn(sourcePosition - start, count);
-    if (bytes == nullptr) return -1;
+    if (sourcePosition < 0 || position < 0 || count < MappedMinimum || count > source.Size() - sourcePosition) return -1;
+    const int64_t pageSize = ::sysconf(_SC_PAGESIZE);
     int64_t written = 0;
     while (written < count) {
         const int64_t at = position + written;
         const int64_t piece = std::min(count - written, RoundDown(at + WriteBoundary, WriteBoundary) - at);
-        const int64_t done = WriteAt(bytes + written, piece, at);
+        const int64_t from = sourcePosition + written;
+        const int64_t start = RoundDown(from, pageSize);
+        const Mapping mapping(static_cast<int>(source.handle_), start, from + piece - start);
+        const uint8_t* bytes = mapping.ReadIn(from - start, piece);
+        if (bytes == nullptr) break;
+        const int64_t done = WriteAt(bytes, piece, at);
         if (done <= 0) break;
         written += done;
     }
