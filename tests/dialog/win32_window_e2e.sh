@@ -119,17 +119,24 @@ expect_end "closing the window"
 console_is "$banner" || fail "closing the window: console differs"
 
 # --- A completed export through both pickers, then the prompt. --------------------------------
+# Answers a run's two pickers, the archive's and the folder's, with the work folder's sample and
+# out; a screenshot keeps each folder picker.
+answer_pickers() {
+  local run=$1 picker
+  picker=$(eventually xdotool search --onlyvisible --name '^Select the FORGE file$' | head -n 1)
+  [ -n "$picker" ] || fail "$run did not show the archive picker"
+  xdotool windowfocus --sync "$picker" type --delay 20 "Z:${tmp//\//\\}\\work\\sample.forge"
+  xdotool key Return
+  picker=$(eventually xdotool search --onlyvisible --name '^Select the folder$' | head -n 1)
+  [ -n "$picker" ] || fail "the folder picker did not follow the archive picker of $run"
+  import -window root "$artefacts/folder-picker-$run.png"
+  xdotool windowfocus --sync "$picker" type --delay 20 "Z:${tmp//\//\\}\\work\\out"
+  xdotool key Return
+}
+
 start_kestrin
 xdotool windowfocus --sync "$window" key space
-picker=$(eventually xdotool search --onlyvisible --name '^Select the FORGE file$' | head -n 1)
-[ -n "$picker" ] || fail "Export did not show the archive picker"
-xdotool windowfocus --sync "$picker" type --delay 20 "Z:${tmp//\//\\}\\work\\sample.forge"
-xdotool key Return
-picker=$(eventually xdotool search --onlyvisible --name '^Select the folder$' | head -n 1)
-[ -n "$picker" ] || fail "the folder picker did not follow"
-import -window root "$artefacts/folder-picker.png"
-xdotool windowfocus --sync "$picker" type --delay 20 "Z:${tmp//\//\\}\\work\\out"
-xdotool key Return
+answer_pickers Export
 prompted() { grep -q 'Press ENTER to exit.' "$tmp/out"; }
 eventually prompted || fail "the export did not end with the prompt"
 printf '\r\n' >&4
@@ -147,14 +154,7 @@ mkdir "$tmp/work/sample.forge.NEW"
 start_kestrin
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove "$((X + 414))" "$((Y + 195))" click 1
-picker=$(eventually xdotool search --onlyvisible --name '^Select the FORGE file$' | head -n 1)
-[ -n "$picker" ] || fail "Import did not show the archive picker"
-xdotool windowfocus --sync "$picker" type --delay 20 "Z:${tmp//\//\\}\\work\\sample.forge"
-xdotool key Return
-picker=$(eventually xdotool search --onlyvisible --name '^Select the folder$' | head -n 1)
-[ -n "$picker" ] || fail "the folder picker did not follow the import's archive picker"
-xdotool windowfocus --sync "$picker" type --delay 20 "Z:${tmp//\//\\}\\work\\out"
-xdotool key Return
+answer_pickers Import
 eventually prompted || fail "the failed import did not end with the prompt"
 printf '\r\n' >&4
 expect_end "after the failed import" 1
