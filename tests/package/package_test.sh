@@ -104,6 +104,19 @@ window_program_found() {
   check "$label: the option window program starts and finds no display" has_text "$output" "without a display"
 }
 
+# A Linux download run as a user runs it, through `command`: the round trips and the window
+# program found, nothing written into the unpacked `tree`, and the shipped Readme.txt the one
+# that `program`, the file behind the command, writes.
+runs_as_unpacked() {
+  local label=$1 tree=$2 command=$3 readme=$4 program=$5
+  local before
+  before=$(listing "$tree")
+  round_trips "$label" "$command"
+  window_program_found "$label" "$command"
+  check "$label: the runs wrote nothing into the unpacked tree" equal_text "$(listing "$tree")" "$before"
+  shipped_readme_is_written_one "$label" "$readme" "$program"
+}
+
 tarball="$dist/kestrin-$version-linux-x86_64.tar.gz"
 deb="$dist/kestrin_${version}_amd64.deb"
 zip="$dist/kestrin-$version-windows-x64.zip"
@@ -119,11 +132,7 @@ if [ -f "$tarball" ]; then
   check "tarball: one folder with the programs, Readme.txt, README.md and LICENSE" same_names "$work/tar" \
     "$(printf '%s\n' . ./kestrin-$version-linux-x86_64 ./kestrin-$version-linux-x86_64/{LICENSE,README.md,Readme.txt,kestrin,kestrin-window} | sort)"
   check "tarball: kestrin needs no shared library" needs_no_library "$folder/kestrin"
-  before=$(listing "$work/tar")
-  round_trips tar "$folder/kestrin"
-  window_program_found tar "$folder/kestrin"
-  check "tarball: the runs wrote nothing into the program folder" equal_text "$(listing "$work/tar")" "$before"
-  shipped_readme_is_written_one tar "$folder/Readme.txt" "$folder/kestrin"
+  runs_as_unpacked tar "$work/tar" "$folder/kestrin" "$folder/Readme.txt" "$folder/kestrin"
 fi
 
 # The Debian package: its fields, its files, and the programs run through /usr/bin/kestrin.
@@ -158,11 +167,8 @@ if [ -f "$deb" ]; then
   check "deb: the desktop entry starts /usr/bin/$exec_name" test -L "$work/deb/usr/bin/$exec_name"
   check "deb: the desktop entry runs in a terminal" grep -qx Terminal=true "$desktop"
   check "deb: the desktop entry's icon is a PNG image" is_png "$work/deb/usr/share/icons/hicolor/256x256/apps/$icon_name.png"
-  before=$(listing "$work/deb")
-  round_trips deb "$work/deb/usr/bin/kestrin"
-  window_program_found deb "$work/deb/usr/bin/kestrin"
-  check "deb: the runs wrote nothing into the unpacked tree" equal_text "$(listing "$work/deb")" "$before"
-  shipped_readme_is_written_one deb "$work/deb/usr/lib/kestrin/Readme.txt" "$work/deb/usr/lib/kestrin/kestrin"
+  runs_as_unpacked deb "$work/deb" "$work/deb/usr/bin/kestrin" "$work/deb/usr/lib/kestrin/Readme.txt" \
+    "$work/deb/usr/lib/kestrin/kestrin"
 
   # cmake --install to a prefix of one's own lays out the package's tree.
   cmake --install "$linux_build" --prefix "$work/install" >/dev/null
