@@ -28,8 +28,8 @@ std::optional<std::string> Pick(HWND owner, const std::string& title, FILEOPENDI
         // The dialog shows the caption as it is given; it adds no pattern of its own.
         const std::wstring caption = Widen(filter->Caption());
         const std::wstring pattern = Widen(filter->Pattern);
-        const COMDLG_FILTERSPEC spec{caption.c_str(), pattern.c_str()};
-        dialog->SetFileTypes(1, &spec);
+        const COMDLG_FILTERSPEC fileType{caption.c_str(), pattern.c_str()};
+        dialog->SetFileTypes(1, &fileType);
     }
     // A cancel is a failure too: either way nothing was chosen.
     if (FAILED(dialog->Show(owner))) return std::nullopt;
