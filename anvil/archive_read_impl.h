@@ -4,9 +4,9 @@
 // (v25.cpp to v29.cpp) include, each instantiating them for its version.
 
 #include "anvil/archive.h"
-#include "anvil/ranges.h"
 #include "anvil/messages.h"
 #include "anvil/names.h"
+#include "anvil/ranges.h"
 #include "anvil/record_io.h"
 #include "platform/console.h"
 #include "platform/error.h"

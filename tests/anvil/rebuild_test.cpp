@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "platform/console.h"
 #include "platform/error.h"
@@ -355,35 +356,37 @@ TEST(Rebuild, TablesBehindTheFirstEntryWriteNoArchive) {
     }
 }
 
+// A failure part way, a source that ends early or bytes the OS reports lost at the close, leaves
+// no partial file and the earlier rebuilt archive as it was.
 TEST(Rebuild, FailurePartWayLeavesNoPartialFileAndTheEarlierOneIntact) {
-    auto fixture = Fixture(27);
-    auto bytes = BuildForge(fixture);
-    PutInt32(bytes, LayoutOf(fixture).indexTableOffset + 2 * 20 + 16, 1 << 30);  // entry 2 runs past the end
-    Workbench bench(bytes);
-    WriteFileBytes(bench.rebuilt, Bytes{'o', 'l', 'd'});
-    try {
-        bench.Import(27);
-        FAIL() << "no error";
-    } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), "Stream read error");
+    const auto shortFixture = Fixture(27);
+    Bytes endsEarly = BuildForge(shortFixture);
+    PutInt32(endsEarly, LayoutOf(shortFixture).indexTableOffset + 2 * 20 + 16, 1 << 30);  // entry 2 runs past the end
+    struct Case {
+        std::string what;
+        int32_t version;
+        Bytes archive;
+        bool closesFail;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a source that ends early", 27, endsEarly, false, "Stream read error"},
+        {"a failed close", 28, BuildForge(Fixture(28, false, true)), true, "Stream write error"},
+    };
+    for (const auto& c : cases) {
+        Workbench bench(c.archive);
+        WriteFileBytes(bench.rebuilt, Bytes{'o', 'l', 'd'});
+        std::optional<platform::CloseFailureForTests> closesFail;
+        if (c.closesFail) closesFail.emplace();
+        try {
+            bench.Import(c.version);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), c.error) << c.what;
+        }
+        EXPECT_EQ(bench.Rebuilt(), (Bytes{'o', 'l', 'd'})) << c.what;
+        EXPECT_EQ(bench.Names(), SourceAndRebuilt) << c.what;
     }
-    EXPECT_EQ(bench.Rebuilt(), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(bench.Names(), SourceAndRebuilt);
-}
-
-// Bytes the OS reports lost at the close: the earlier rebuilt archive stays, no temporary.
-TEST(Rebuild, AFailedCloseIsAWriteErrorAndKeepsTheEarlierRebuild) {
-    Workbench bench(BuildForge(Fixture(28, false, true)));
-    WriteFileBytes(bench.rebuilt, Bytes{'o', 'l', 'd'});
-    platform::CloseFailureForTests closesFail;
-    try {
-        bench.Import(28);
-        FAIL() << "no error";
-    } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), "Stream write error");
-    }
-    EXPECT_EQ(bench.Rebuilt(), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(bench.Names(), SourceAndRebuilt);
 }
 
 // Found before any entry is written, and named as the file the user asked for.

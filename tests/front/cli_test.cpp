@@ -235,14 +235,6 @@ struct PlacedSession : Session {
             case Placed::Folder: fs::create_directory(at); break;
         }
     }
-    fs::path Path(const std::string& name) const { return folder.path() / name; }
-    Lines Names(const std::string& name = "") const {
-        Lines names;
-        for (const auto& item : fs::directory_iterator(Path(name))) names.push_back(item.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     // Runs to the end, and checks what holds for every row: the run ends, the source and the
     // outside file are unchanged, and nothing appears where a dangling link points.
     ProcessResult RunAndCheck(const std::string& option) const {
@@ -278,6 +270,8 @@ TEST(CommandLine, AnExportReplacesWhatStandsAtItsFileName) {
         const auto result = s.RunAndCheck("-e");
         const auto name = s.Path("out/1-b.data");
         const Lines started = Join({Banner, ExportingFrom, {"Exporting 0-a.data", "Exporting 1-b.data"}});
+        const bool refused = c.placed == Placed::HardLinkToSource || c.placed == Placed::Folder;
+        EXPECT_EQ(result.status, refused ? 1 : 0);
         if (c.placed == Placed::HardLinkToSource) {
             EXPECT_EQ(result.lines, Join({started, {OutputIsArchive(target, name)}}));
             EXPECT_EQ(ReadFileBytes(name), PlacedArchive);
@@ -308,6 +302,8 @@ TEST(CommandLine, ARebuildReplacesWhatStandsAtItsNameAndNeverOpensAGuessedOne) {
             const PlacedSession s(c.placed, "a.forge.NEW");
             const auto result = s.RunAndCheck("-i");
             const auto name = s.Path("a.forge.NEW");
+            const bool refused = c.placed == Placed::HardLinkToSource || c.placed == Placed::Folder;
+            EXPECT_EQ(result.status, refused ? 1 : 0);
             if (c.placed == Placed::HardLinkToSource) {
                 EXPECT_EQ(result.lines, Join({Banner, ImportingFrom, {OutputIsArchive(target, name)}, Done}));
                 EXPECT_EQ(ReadFileBytes(name), PlacedArchive);
@@ -324,6 +320,7 @@ TEST(CommandLine, ARebuildReplacesWhatStandsAtItsNameAndNeverOpensAGuessedOne) {
         {
             const PlacedSession s(c.placed, "a.forge.NEW.partial");
             const auto result = s.RunAndCheck("-i");
+            EXPECT_EQ(result.status, 0);
             EXPECT_EQ(result.lines, Join({Banner, ImportingFrom, imported}));
             EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), rebuilt);
             EXPECT_EQ(s.Names(), (Lines{"a.forge", "a.forge.NEW", "a.forge.NEW.partial", "out", "outside"}));
@@ -384,18 +381,17 @@ TEST(CommandLine, AnArchiveAtItsOwnOutputNameIsRefusedAndKept) {
         fixture.entries = {{NameBytes(name), Bytes{1, 2, 3}}, {NameBytes("b"), Bytes{4}}};
         const Bytes archive = BuildForge(fixture);
         Session session;
-        fs::create_directory(session.folder.path() / "out");
+        fs::create_directory(session.Path("out"));
         session.Put("out/0-a.data", archive);
         const auto result = session.Run({"-e", "out\\0-a.data", "out"});
         const std::string exported = "0-" + name + ".data";
-        const auto shown = target.Shown(session.folder.path() / "out" / exported);
-        EXPECT_EQ(result.lines,
-                  Join({Banner,
-                        {"Exporting files from 0-a.data to out...", "", "", "Exporting " + exported,
-                         "ERROR: The output file \"" + shown + "\" is the archive itself; writing it would replace the archive."}}))
+        EXPECT_EQ(result.status, 1) << name;
+        EXPECT_EQ(result.lines, Join({Banner,
+                                      {"Exporting files from 0-a.data to out...", "", "", "Exporting " + exported,
+                                       OutputIsArchive(target, session.Path("out/" + exported))}}))
             << name;
-        EXPECT_EQ(ReadFileBytes(session.folder.path() / "out/0-a.data"), archive) << name;
-        EXPECT_EQ(std::distance(fs::directory_iterator(session.folder.path() / "out"), fs::directory_iterator()), 1) << name;
+        EXPECT_EQ(ReadFileBytes(session.Path("out/0-a.data")), archive) << name;
+        EXPECT_EQ(session.Names("out"), Lines{"0-a.data"}) << name;
     }
 }
 

@@ -181,13 +181,6 @@ std::vector<Case> Cases() {
     return cases;
 }
 
-Lines Transcript(const std::string& action, const Lines& tail) {
-    Lines lines = Banner;
-    lines.insert(lines.end(), {action + " files from a.forge to out...", ""});
-    lines.insert(lines.end(), tail.begin(), tail.end());
-    return lines;
-}
-
 bool Fails(const Lines& lines) {
     return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("ERROR: ", 0) == 0; });
 }

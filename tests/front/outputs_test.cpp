@@ -30,14 +30,6 @@ ForgeFixture Fixture(const Bytes& second) {
 
 const Bytes Replacement = {9, 9, 9};
 
-Lines Transcript(const std::string& option, const Lines& tail) {
-    Lines lines = Banner;
-    lines.push_back((option == "-e" ? "Exporting" : "Importing") + std::string(" files from a.forge to out..."));
-    lines.push_back("");
-    lines.insert(lines.end(), tail.begin(), tail.end());
-    return lines;
-}
-
 // An export into a folder that holds an earlier export takes no more memory than a fresh one:
 // the large entry streams to its new file in both.
 TEST(OutputNames, ExportingOverAnEarlierExportTakesTheMemoryOfAFreshOne) {
@@ -62,11 +54,11 @@ TEST(OutputNames, NamesWithControlCharactersMakeARoundTrip) {
     WriteFileBytes(s.Path("a.forge"), BuildForge(fixture));
     const auto exported = RunProcess(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.path());
     EXPECT_EQ(exported.lines,
-              Transcript("-e", {"", "Exporting 0-a_[2Jb.data", "Exporting 1-___Done._.data", "Done.", ""}));
+              Transcript("Exporting", {"", "Exporting 0-a_[2Jb.data", "Exporting 1-___Done._.data", "Done.", ""}));
     EXPECT_EQ(s.Names("out"), (Lines{"0-a_[2Jb.data", "1-___Done._.data"}));
     WriteFileBytes(s.Path("out/1-___Done._.data"), Replacement);
     const auto imported = RunProcess(KESTRIN_EXECUTABLE, {"-i", "a.forge", "out"}, s.folder.path());
-    EXPECT_EQ(imported.lines, Transcript("-i", {"Importing 0-a_[2Jb", "Importing 1-___Done._", "Done.", ""}));
+    EXPECT_EQ(imported.lines, Transcript("Importing", {"Importing 0-a_[2Jb", "Importing 1-___Done._", "Done.", ""}));
     fixture.entries[1].data = Replacement;
     EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(fixture));
 }
@@ -162,6 +154,7 @@ TEST(OutputNames, ConcurrentRebuildsOfOneArchiveEachWriteTheirOwn) {
         const auto first = one.Finish();
         const auto second = two.Finish();
         for (const auto* result : {&first, &second}) {
+            EXPECT_EQ(result->status, 0);
             ASSERT_GE(result->lines.size(), 2u);
             EXPECT_EQ(result->lines[result->lines.size() - 2], "Done.");
         }

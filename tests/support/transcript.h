@@ -27,4 +27,10 @@ inline Lines Join(std::initializer_list<Lines> parts) {
     return all;
 }
 
+// The transcript of a run on a.forge with the folder out: the banner, the announcement of
+// `action` ("Exporting" or "Importing") and its empty line, then `tail`.
+inline Lines Transcript(const std::string& action, const Lines& tail) {
+    return Join({Banner, {action + " files from a.forge to out...", ""}, tail});
+}
+
 }  // namespace kestrin::test
