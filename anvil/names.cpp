@@ -8,6 +8,28 @@
 
 namespace kestrin::anvil {
 
+namespace {
+
+struct CharacterRange {
+    char32_t first;
+    char32_t last;
+};
+
+constexpr CharacterRange ControlCharacters[] = {
+    {0x0001, 0x001F},  // C0
+    {0x007F, 0x009F},  // DEL and C1
+    {0x200E, 0x200F},  // left-to-right and right-to-left marks
+    {0x202A, 0x202E},  // embeddings and overrides
+    {0x2066, 0x2069},  // isolates
+};
+
+bool IsInvalidNameChar(char32_t c) {
+    return c < 0x80 && std::find(InvalidNameChars.begin(), InvalidNameChars.end(), static_cast<char>(c)) !=
+                           InvalidNameChars.end();
+}
+
+}  // namespace
+
 std::string DecodeName(const bytes<128>& field) {
     const auto end = std::find(field.begin(), field.end(), uint8_t{0});
     std::string name(field.begin(), end);
@@ -15,11 +37,23 @@ std::string DecodeName(const bytes<128>& field) {
     return name;
 }
 
-std::string SanitizeName(std::string name) {
-    for (char& c : name)
-        if (IsControlChar(c) || std::find(InvalidNameChars.begin(), InvalidNameChars.end(), c) != InvalidNameChars.end())
-            c = '_';
-    return name;
+bool IsControlCharacter(char32_t c) {
+    return std::any_of(std::begin(ControlCharacters), std::end(ControlCharacters),
+                       [c](const CharacterRange& range) { return c >= range.first && c <= range.last; });
+}
+
+std::string SanitizeName(std::string_view name) {
+    std::string sanitized;
+    sanitized.reserve(name.size());
+    for (std::size_t index = 0; index < name.size();) {
+        const std::size_t start = index;
+        const auto c = platform::DecodeCharacter(name, index);
+        if (c && !IsControlCharacter(*c) && !IsInvalidNameChar(*c))
+            sanitized.append(name.substr(start, index - start));
+        else
+            sanitized.push_back('_');
+    }
+    return sanitized;
 }
 
 }  // namespace kestrin::anvil

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "anvil/le.h"
 
@@ -14,12 +15,16 @@ inline constexpr std::array<char, 9> InvalidNameChars = {'\\', '/', ':', '*', '?
 // them when there is none), decoded strictly as UTF-8. Raises Error for malformed UTF-8.
 std::string DecodeName(const bytes<128>& field);
 
-// Control characters (U+0001 to U+001F and U+007F) cannot stand in a Windows file name either,
-// and on a console they would move the cursor, clear lines or fake a line of the run.
-inline constexpr bool IsControlChar(char c) { return (c >= 0x01 && c <= 0x1F) || c == 0x7F; }
+// Characters that act on a console or a display rather than show: the C0 and C1 control
+// characters and DEL, which cannot stand in a Windows file name either and would move the
+// cursor, clear lines or fake a line of the run (U+009B opens a control sequence on some
+// terminals), and the bidirectional formatting characters, which make "x.data" display as
+// something else.
+bool IsControlCharacter(char32_t c);
 
-// The name with every InvalidNameChars character and every control character replaced by "_";
-// nothing else changes.
-std::string SanitizeName(std::string name);
+// The name with every InvalidNameChars character, every control character and every piece that
+// is not UTF-8 replaced by one "_"; nothing else changes. Used for the names of exported files
+// and for every name from an archive or a folder that a console line shows.
+std::string SanitizeName(std::string_view name);
 
 }  // namespace kestrin::anvil

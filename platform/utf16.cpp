@@ -93,6 +93,12 @@ void AppendUtf8(std::string& out, char32_t value) {
 
 }  // namespace
 
+std::optional<char32_t> DecodeCharacter(std::string_view text, std::size_t& index) {
+    char32_t value = 0;
+    if (!DecodeUtf8(text, index, value)) return std::nullopt;
+    return value;
+}
+
 bool IsValidUtf8(std::string_view text) {
     char32_t value = 0;
     for (std::size_t index = 0; index < text.size();)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,9 @@ std::string Utf16ToUtf8(std::u16string_view text);
 
 // Whether `text` is well-formed UTF-8 throughout: none of the ill-formed pieces above.
 bool IsValidUtf8(std::string_view text);
+
+// The character that starts at `text[index]`, advancing `index` past it; nothing for an
+// ill-formed piece, `index` then past it as well.
+std::optional<char32_t> DecodeCharacter(std::string_view text, std::size_t& index);
 
 }  // namespace kestrin::platform
