@@ -28,8 +28,8 @@ std::optional<Derived> TForgeArchive<Layout, Derived>::Create(const std::string&
 }
 
 // The headers are read with the plain read: whatever lies past the end of the archive reads as
-// zeros. The tables must lie inside the archive, so that a few bytes cannot declare more entries
-// than they hold; the entry data is checked only when it is copied.
+// zeros. The tables and the raw data records must lie inside the archive, so that a few bytes
+// cannot declare more entries than they hold; the entry data is checked only when it is copied.
 template <typename Layout, typename Derived>
 bool TForgeArchive<Layout, Derived>::ReadTables() {
     try {
@@ -85,13 +85,18 @@ void TForgeArchive<Layout, Derived>::ReadNameTable() {
         Files[i].Name = std::to_string(i) + "-" + SanitizeName(DecodeName(NameTable[i].Name));
 }
 
-// The size of an entry comes from its raw data record, and its data follows that record.
+// The size of an entry comes from its raw data record, and its data follows that record. A
+// record past the end would read as zeros, its entry as empty: an archive cut short would export
+// and rebuild as if it were whole.
 template <typename Layout, typename Derived>
 void TForgeArchive<Layout, Derived>::ReadRAWDataTable() {
     RAWDataTable.assign(Files.size(), TForgeRAWDataTable{});
+    const int64_t fileSize = FS->Size();
     for (std::size_t i = 0; i < Files.size(); ++i) {
-        FS->SetPosition(IndexTable[i].RAWTableOffset.get());
-        FS->Read(&RAWDataTable[i], sizeof(TForgeRAWDataTable));
+        const int64_t recordOffset = IndexTable[i].RAWTableOffset.get();
+        if (!RangeWithin(recordOffset, sizeof(TForgeRAWDataTable), fileSize)) throw Error(messages::RecordsPastEnd);
+        FS->SetPosition(recordOffset);
+        FS->ReadBuffer(&RAWDataTable[i], sizeof(TForgeRAWDataTable));
         Files[i].Offset = FS->Position();
         Files[i].Size = RAWDataTable[i].RAWSize.get();
     }

@@ -12,6 +12,7 @@ inline constexpr const char* FileNotFoundStart = "File ";
 inline constexpr const char* FileNotFoundEnd = " not found!";
 // Raised as an Error, so it follows "ERROR: " where it is reported.
 inline constexpr const char* TablesPastEnd = "The archive's tables run past its end.";
+inline constexpr const char* RecordsPastEnd = "The archive's entry records run past its end.";
 // Around the full path of an output name that is the archive being read.
 inline constexpr const char* OutputIsArchiveStart = "The output file \"";
 inline constexpr const char* OutputIsArchiveEnd = "\" is the archive itself; writing it would replace the archive.";

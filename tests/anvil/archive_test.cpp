@@ -122,24 +122,46 @@ TEST(Reader, NoEntriesReadsNoTables) {
     }
 }
 
-// The tables lie at the front; an archive cut short behind them still opens, its entries
-// reaching into the missing part fail only when they are copied.
-TEST(Reader, ArchiveCutShortBehindItsTablesOpens) {
+// The tables lie at the front; an archive cut short behind them still opens when every raw data
+// record is whole, its entries reaching into the missing part failing only when they are copied.
+// A raw data record cut short would read as an empty entry: such an archive is refused.
+TEST(Reader, ArchiveCutShortOpensOnlyWithItsRawDataRecordsWhole) {
+    const std::string recordsPastEnd = "The archive's entry records run past its end.";
     for (int32_t version : AllVersions) {
-        auto bytes = BuildForge(ThreeEntries(version));
-        const auto layout = LayoutOf(ThreeEntries(version));
-        bytes.resize(static_cast<std::size_t>(layout.firstEntryOffset));
-        ArchiveOnDisk archive(bytes);
-        auto forge = CreateForge(version, archive.path);
-        ASSERT_TRUE(forge) << version;
-        std::visit(
-            [&](auto& f) {
-                ASSERT_EQ(f.Files.size(), 3u) << version;
-                EXPECT_EQ(f.Files[1].Name, "1-sounds_boom_1.wav") << version;
-                // The raw data records lie behind the end and read as zeros.
-                EXPECT_EQ(f.Files[1].Size, version <= 26 ? 0 : 5000) << version;
-            },
-            *forge);
+        const auto fixture = ThreeEntries(version);
+        const auto layout = LayoutOf(fixture);
+        const auto whole = BuildForge(fixture);
+        // Where the last entry's raw data record (versions 25, 26) or data begins.
+        const auto lastEntry = static_cast<std::size_t>(GetInt64(whole, layout.indexTableOffset + 2 * layout.indexRecordSize));
+        struct Case {
+            const char* what;
+            std::size_t size;
+            bool opens;
+        };
+        const bool raw = version <= 26;
+        const Case cases[] = {
+            {"behind the tables", static_cast<std::size_t>(layout.firstEntryOffset), !raw},
+            {"inside the last raw data record", lastEntry + 439, !raw},
+            {"right behind the last raw data record", lastEntry + 440, true},
+        };
+        for (const auto& c : cases) {
+            auto bytes = whole;
+            bytes.resize(c.size);
+            ArchiveOnDisk archive(bytes);
+            if (!c.opens) {
+                EXPECT_EQ(CreateError(version, archive.path), recordsPastEnd) << version << " " << c.what;
+                continue;
+            }
+            auto forge = CreateForge(version, archive.path);
+            ASSERT_TRUE(forge) << version << " " << c.what;
+            std::visit(
+                [&](auto& f) {
+                    ASSERT_EQ(f.Files.size(), 3u) << version;
+                    EXPECT_EQ(f.Files[1].Name, "1-sounds_boom_1.wav") << version;
+                    EXPECT_EQ(f.Files[1].Size, 5000) << version << " " << c.what;
+                },
+                *forge);
+        }
     }
 }
 

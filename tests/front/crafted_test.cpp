@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 const std::string RangeError = "ERROR: Range check error";
 const std::string PastEnd = "ERROR: The archive's tables run past its end.";
+const std::string RecordsPastEnd = "ERROR: The archive's entry records run past its end.";
 const std::string ReadError = "ERROR: Stream read error";
 const std::string NotUtf8 = "ERROR: An entry name in the archive is not valid UTF-8.";
 const std::string TablesOutside =
@@ -267,10 +268,24 @@ TEST(CraftedCount, TablesPastTheEndAreRefusedBeforeAnythingIsWritten) {
     }
 }
 
+// Versions 25 and 26 keep each entry's size in a raw data record behind the tables: without
+// those records the archive is refused before anything is written, as when its tables run past
+// its end.
 TEST(CraftedCount, TablesEndingAtTheEndOfTheFileAreRead) {
     for (const int32_t version : AllVersions) {
         const Bytes archive = TablesOnly(version, 3);
         const std::string what = "v" + std::to_string(version);
+        if (version <= 26) {
+            for (const auto& [option, action] : {std::pair{"-e", "Exporting"}, std::pair{"-i", "Importing"}}) {
+                Session session;
+                WriteFileBytes(session.Path("a.forge"), archive);
+                const auto result = session.Run({option, "a.forge", "out"});
+                EXPECT_EQ(result.status, 1) << what << " " << option;
+                EXPECT_EQ(result.lines, Transcript(action, {RecordsPastEnd})) << what << " " << option;
+                EXPECT_EQ(FolderContents(session.folder.path()), Lines{"a.forge"}) << what << " " << option;
+            }
+            continue;
+        }
         {
             Session session;
             const auto folder = session.folder.path();
