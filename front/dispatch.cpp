@@ -30,13 +30,13 @@ Outcome RunTrapped(bool (*run)()) {
     }
 }
 
+}  // namespace
+
 Outcome ArgumentError(const std::string& line) {
     WriteLine(line);
     PrintUsage();
     return Outcome::ArgumentError;
 }
-
-}  // namespace
 
 Outcome DispatchOption() {
     const auto& values = Run();

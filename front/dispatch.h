@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace kestrin::front {
 
 // What the action of a dispatch came to; the entry turns it into the exit status.
@@ -13,5 +15,8 @@ enum class Outcome {
 // argument error followed by the usage text. Every error raised during a run ends it here, as
 // one "ERROR: " line.
 Outcome DispatchOption();
+
+// Writes `line`, then the usage text.
+Outcome ArgumentError(const std::string& line);
 
 }  // namespace kestrin::front

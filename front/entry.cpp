@@ -38,8 +38,12 @@ void WriteReadmeWhenMissing() {
     }
 }
 
-// Arguments 1 to 3 are the run values; a missing one is empty, any further one is ignored.
+// Arguments 1 to 3 are the run values; a missing one is empty. A further one is refused: it is
+// most often a path with blanks that lost its quotes, whose run would go elsewhere.
 Outcome RunCommandLine(const std::vector<std::string>& arguments) {
+    constexpr std::size_t RunValueCount = 3;
+    if (arguments.size() > RunValueCount)
+        return ArgumentError(texts::ExtraArgumentStart + arguments[RunValueCount] + texts::ExtraArgumentEnd);
     auto argument = [&](std::size_t i) { return i < arguments.size() ? arguments[i] : std::string(); };
     Run().Option = argument(0);
     Run().ForgeFile = argument(1);

@@ -25,6 +25,9 @@ inline constexpr const char* NoDisplay =
 inline constexpr const char* MissingArgument = "Error: Missing command-line argument!";
 inline constexpr const char* WrongArgumentStart = "Error: Wrong command-line argument (";
 inline constexpr const char* WrongArgumentEnd = ")";
+// A batch file's unquoted path with blanks arrives as several arguments.
+inline constexpr const char* ExtraArgumentStart = "Error: Extra command-line argument (";
+inline constexpr const char* ExtraArgumentEnd = ")! Put a path with blanks in quotes.";
 
 inline constexpr const char* ExportingFrom = "Exporting files from ";
 inline constexpr const char* ImportingFrom = "Importing files from ";

@@ -41,14 +41,19 @@ TEST(CommandLine, ArgumentErrorsPrintTheirLineAndTheUsage) {
         {{"-E", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (-E)"}, Usage}), 2},
         {{"-e ", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (-e )"}, Usage}), 2},
         {{"-export", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (-export)"}, Usage}), 2},
-        {{"-h", "a", "b", "-e", "ignored"}, Join({Banner, Usage}), 0},
+        {{"-h", "a", "b", "-e", "more"},
+         Join({Banner, {"Error: Extra command-line argument (-e)! Put a path with blanks in quotes."}, Usage}), 2},
+        {{"-e", "a", "My", "Mods"},
+         Join({Banner, {"Error: Extra command-line argument (Mods)! Put a path with blanks in quotes."}, Usage}), 2},
+        {{"-i", "a", "b", ""},
+         Join({Banner, {"Error: Extra command-line argument ()! Put a path with blanks in quotes."}, Usage}), 2},
     };
     for (const auto& c : cases) {
         Session session;
         const auto result = session.Run(c.arguments);
         EXPECT_EQ(result.status, c.status) << ::testing::PrintToString(c.arguments);
         EXPECT_EQ(result.lines, c.expected) << ::testing::PrintToString(c.arguments);
-        EXPECT_FALSE(fs::exists(session.folder.path() / "b"));
+        EXPECT_EQ(session.Names(), Lines{}) << ::testing::PrintToString(c.arguments);
     }
 }
 
