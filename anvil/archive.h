@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "anvil/import_account.h"
 #include "anvil/records.h"
 #include "streams/stream.h"
 
@@ -64,9 +65,10 @@ public:
     bool ExportToStream(TStream& Output, int32_t Index);
 
     // Writes FileLink + ".NEW" from the exported files in Folder (ending with "\"), the stored
-    // data standing in for every missing file. False, after printing why, when no archive can
-    // be written; failures while writing raise Error and leave no ".NEW" behind.
-    bool ImportAll(const std::string& Folder, bool ShowLog);
+    // data standing in for every missing file, and accounts for what it took from the folder.
+    // Nothing, after printing why, when no archive can be written; a folder that cannot be read
+    // and failures while writing raise Error and leave no ".NEW" behind.
+    std::optional<TImportAccount> ImportAll(const std::string& Folder, bool ShowLog);
 
     TForgeMainHeader MainHeader{};
     TForgeHeader Header{};
@@ -89,8 +91,8 @@ private:
 
     bool TablesLieInPrefix() const;
     bool CarriesGhostTables() const;
-    void WriteEntries(TFileStream& output, const std::string& Folder, bool ShowLog);
-    void WriteEntry(TRebuildOutput& output, std::size_t i, const std::string& fileName);
+    int32_t WriteEntries(TFileStream& output, const std::string& Folder, bool ShowLog);
+    bool WriteEntry(TRebuildOutput& output, std::size_t i, const std::string& fileName);
     void SetEntrySize(std::size_t i, int32_t size);
     void WritePadding(TRebuildOutput& output, int32_t index, int64_t dataSize);
     void WriteTables(TStream& output);

@@ -23,32 +23,40 @@ namespace kestrin::anvil {
 // The rebuilt archive keeps everything in front of the first entry's data, the prefix, and
 // rewrites the first block's tables inside it; the entries follow one after the other.
 template <typename Layout, typename Derived>
-bool TForgeArchive<Layout, Derived>::ImportAll(const std::string& Folder, bool ShowLog) {
+std::optional<TImportAccount> TForgeArchive<Layout, Derived>::ImportAll(const std::string& Folder, bool ShowLog) {
     if (!TablesLieInPrefix()) {
         platform::console::WriteError(messages::TablesOutsidePrefix);
-        return false;
+        return std::nullopt;
     }
+    // Opened first: a folder that cannot be read fails the import before anything is written.
+    platform::FolderListing listing(Folder);
     const std::string target = FileLink + ".NEW";
     std::optional<TPendingFile> rebuilt;
     try {
         CheckNotTheArchive(*FS, target);
-        rebuilt.emplace(target);
+        // A private archive stays private in its rebuilt form.
+        rebuilt.emplace(target, &*FS);
     } catch (const Error& error) {
         platform::console::WriteError(error.what());
-        return false;
+        return std::nullopt;
     }
     auto& output = rebuilt->Stream();
+    TImportAccount account;
+    account.Entries = FileCount;
     if (Files.empty()) {
         // Without a first entry there is no prefix to keep and nothing to replace.
         CopyFileRange(output, *FS, 0, FS->Size());
     } else {
         CopyFileRange(output, *FS, 0, IndexTable[0].RAWTableOffset.get());
-        WriteEntries(output, Folder, ShowLog);
+        account.Taken = WriteEntries(output, Folder, ShowLog);
         WriteTables(output);
         if (CarriesGhostTables()) CarryGhostTables(output);
     }
+    NoteUnusedFiles(listing, messages::DataExtension, FileCount,
+                    [this](int32_t i) { return Files[static_cast<std::size_t>(i)].Name + messages::DataExtension; },
+                    account);
     rebuilt->Commit();
-    return true;
+    return account;
 }
 
 // The tables are rewritten in place inside the prefix; anywhere else they would overwrite entry
@@ -74,21 +82,24 @@ bool TForgeArchive<Layout, Derived>::CarriesGhostTables() const {
     return false;
 }
 
+// The count of entries taken from their exported files.
 template <typename Layout, typename Derived>
-void TForgeArchive<Layout, Derived>::WriteEntries(TFileStream& output, const std::string& Folder, bool ShowLog) {
+int32_t TForgeArchive<Layout, Derived>::WriteEntries(TFileStream& output, const std::string& Folder, bool ShowLog) {
     TRebuildOutput entries(output);
+    int32_t taken = 0;
     for (std::size_t i = 0; i < Files.size(); ++i) {
         IndexTable[i].RAWTableOffset = entries.Position();
         if (ShowLog) platform::console::WriteLine(messages::Importing + Files[i].Name);
-        WriteEntry(entries, i, Folder + Files[i].Name + messages::DataExtension);
+        if (WriteEntry(entries, i, Folder + Files[i].Name + messages::DataExtension)) ++taken;
     }
     entries.Flush();
+    return taken;
 }
 
 // The data comes from the entry's exported file when there is one, and its sizes with it;
-// otherwise from the source archive, with the sizes as read.
+// otherwise from the source archive, with the sizes as read. True when it came from the file.
 template <typename Layout, typename Derived>
-void TForgeArchive<Layout, Derived>::WriteEntry(TRebuildOutput& output, std::size_t i, const std::string& fileName) {
+bool TForgeArchive<Layout, Derived>::WriteEntry(TRebuildOutput& output, std::size_t i, const std::string& fileName) {
     auto exported = OpenImportFile(fileName);
     if (exported) SetEntrySize(i, static_cast<int32_t>(exported->Size()));
     platform::console::FlushBeforeCopy(exported ? exported->Size() : Files[i].Size);
@@ -99,6 +110,7 @@ void TForgeArchive<Layout, Derived>::WriteEntry(TRebuildOutput& output, std::siz
     else
         output.Copy(*FS, Files[i].Offset, Files[i].Size);
     WritePadding(output, static_cast<int32_t>(i), output.Position() - start);
+    return exported.has_value();
 }
 
 template <typename Layout, typename Derived>

@@ -6,9 +6,8 @@
 #include "platform/console.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
-#include "platform/paths.h"
 #include "platform/program.h"
-#include "streams/stream.h"
+#include "streams/pending_file.h"
 
 namespace kestrin::front {
 
@@ -25,15 +24,20 @@ std::string ReadmeText() {
     return text;
 }
 
+// Written whole under a name of its own and then put in place, so that a full disk leaves no
+// empty Readme.txt that no later start would mend.
 void WriteReadmeWhenMissing() {
-    const std::string path = platform::ExtractFilePath(platform::ExecutablePath()) + texts::ReadmeName;
+    const auto folder = platform::ExecutableFolder();
+    if (!folder) return;
+    const std::string path = *folder + texts::ReadmeName;
     if (platform::FileExists(path)) return;
     // Nothing else depends on the file: a folder that refuses it (a system-wide install) is no
     // reason to stop or to repeat a warning at every start.
     try {
         const std::string text = ReadmeText();
-        TFileStream file(path, TFileStream::Mode::Create);
-        file.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+        TPendingFile readme(path);
+        readme.Stream().WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+        readme.Commit();
     } catch (const Error&) {
     }
 }
@@ -51,31 +55,41 @@ Outcome RunCommandLine(const std::vector<std::string>& arguments) {
     return DispatchOption();
 }
 
+// What the program did, and how it came to its end.
+struct Ended {
+    Outcome outcome;
+    Ending ending;
+};
+
 // Closed without a choice, the window has done what was asked; a run from it has its own outcome.
-Outcome RunOptionWindow() {
+Ended RunOptionWindow() {
     // The banner stays in view behind the window.
     platform::console::Flush();
     auto& values = Run();
     const dialog::TOptionTexts formTexts{texts::Title, texts::Credit, texts::WebAddress};
     Outcome outcome = Outcome::Done;
     try {
+        const auto dispatch = [&outcome] {
+            platform::console::BringToFront();
+            outcome = DispatchOption();
+        };
         if (dialog::ShowOptionDialog(formTexts,
                                      {values.Option, values.ForgeFile, values.OutputFolder, values.PauseAtExit},
-                                     [&outcome] { outcome = DispatchOption(); }))
-            return outcome;
+                                     dispatch))
+            return {outcome, values.PauseAtExit ? Ending::WindowRun : Ending::WindowClosed};
         WriteError(texts::NoDisplay);
     } catch (const Error& error) {
         WriteError(error.what());
     }
     // Without the window the tool still runs with its arguments.
     PrintUsage();
-    return Outcome::Failed;
+    return {Outcome::Failed, Ending::WindowMissing};
 }
 
 void PauseForEnter() {
     WriteLine("");
     WriteLine(texts::PressEnter);
-    platform::console::WaitForLine();
+    platform::console::WaitForEnter();
 }
 
 }  // namespace
@@ -111,16 +125,26 @@ int ExitStatus(Outcome outcome) {
     return 1;
 }
 
-int RunProgram(const std::vector<std::string>& arguments, bool consoleIsOwnedAlone) {
+bool PausesAtExit(Ending ending, const platform::console::Presence& console) {
+    switch (ending) {
+        case Ending::WindowRun: return console.answerable;
+        case Ending::WindowClosed: return false;
+        case Ending::CommandLine:
+        case Ending::WindowMissing: return console.ownedAlone && console.answerable;
+    }
+    return false;
+}
+
+int RunProgram(const std::vector<std::string>& arguments, const platform::console::Presence& console) {
     PrintBanner();
     Run().PauseAtExit = false;
-    const Outcome outcome = arguments.empty() ? RunOptionWindow() : RunCommandLine(arguments);
-    if (Run().PauseAtExit || consoleIsOwnedAlone) PauseForEnter();
-    return ExitStatus(outcome);
+    const Ended ended = arguments.empty() ? RunOptionWindow() : Ended{RunCommandLine(arguments), Ending::CommandLine};
+    if (PausesAtExit(ended.ending, console)) PauseForEnter();
+    return ExitStatus(ended.outcome);
 }
 
 }  // namespace kestrin::front
 
 int kestrin::ProgramMain(const std::vector<std::string>& arguments) {
-    return front::RunProgram(arguments, platform::console::IsOwnedAlone());
+    return front::RunProgram(arguments, platform::console::AskPresence());
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "front/dispatch.h"
+#include "platform/console.h"
 
 namespace kestrin::front {
 
@@ -27,9 +28,22 @@ void PrintUsage();
 // 0 when the work asked for was done, 1 after an "ERROR: " line, 2 after an argument error.
 int ExitStatus(Outcome outcome);
 
+// How the program came to its end, for the decision whether to wait for ENTER.
+enum class Ending {
+    CommandLine,    // a command line ran
+    WindowRun,      // a run chosen in the option window
+    WindowClosed,   // the option window closed without a choice
+    WindowMissing,  // the option window could not be shown
+};
+
+// Whether the program waits for ENTER before it ends. Only where someone can see the prompt and
+// answer it: a run from the window always, so that its lines can be read; a command line, or a
+// window that never showed, only when the console is the program's own and would close unread.
+// A window closed without a choice has nothing to show.
+bool PausesAtExit(Ending ending, const platform::console::Presence& console);
+
 // The whole program: the banner, one dispatch from the command line or the option window, the
-// pause and the exit status. The program waits for ENTER after a run from the window, and on
-// every path when its console is its own (`consoleIsOwnedAlone`), which would close unread.
-int RunProgram(const std::vector<std::string>& arguments, bool consoleIsOwnedAlone);
+// pause and the exit status, `console` telling who can see the end.
+int RunProgram(const std::vector<std::string>& arguments, const platform::console::Presence& console);
 
 }  // namespace kestrin::front

@@ -41,13 +41,13 @@ bool CreateForge(const std::string& FileName) {
     }
 }
 
-// The result of `operation` on the current archive object; true when there is none.
-template <typename Operation>
-bool WithForge(Operation operation) {
+// The result of `operation` on the current archive object; `none` when there is none.
+template <typename Result, typename Operation>
+Result WithForge(Result none, Operation operation) {
     return std::visit(
-        [&](auto& forge) {
+        [&](auto& forge) -> Result {
             if constexpr (std::is_same_v<std::decay_t<decltype(forge)>, std::monostate>)
-                return true;
+                return none;
             else
                 return operation(forge);
         },
@@ -73,12 +73,13 @@ bool OpenForge(const std::string& FileName) {
 
 bool ExportForge(const std::string& Folder, bool ShowLog) {
     const std::string prepared = PrepareFolder(Folder);
-    return WithForge([&](auto& forge) { return forge.ExportAll(prepared, ShowLog); });
+    return WithForge(true, [&](auto& forge) { return forge.ExportAll(prepared, ShowLog); });
 }
 
-bool ImportForge(const std::string& Folder, bool ShowLog) {
+std::optional<anvil::TImportAccount> ImportForge(const std::string& Folder, bool ShowLog) {
     const std::string prepared = platform::IncludeTrailingBackslash(Folder);
-    return WithForge([&](auto& forge) { return forge.ImportAll(prepared, ShowLog); });
+    return WithForge(std::optional<anvil::TImportAccount>(),
+                     [&](auto& forge) { return forge.ImportAll(prepared, ShowLog); });
 }
 
 void FreeForge() { Forge.emplace<std::monostate>(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -20,9 +21,10 @@ extern int32_t ForgeVersion;  // read by the last OpenForge
 // hold a version, raises Error.
 bool OpenForge(const std::string& FileName);
 
-// The result of the archive object's ExportAll or ImportAll: false when it printed a failure.
+// The result of the archive object's ExportAll or ImportAll: false or nothing when it printed a
+// failure.
 bool ExportForge(const std::string& Folder, bool ShowLog);
-bool ImportForge(const std::string& Folder, bool ShowLog);
+std::optional<anvil::TImportAccount> ImportForge(const std::string& Folder, bool ShowLog);
 void FreeForge();
 
 // The folder with "/" turned into "\" and a trailing "\", created with its parents.

@@ -35,6 +35,17 @@ inline constexpr const char* To = " to ";
 inline constexpr const char* Ellipsis = "...";
 inline constexpr const char* Done = "Done.";
 
+// The account of an import: "1 of 5 entries taken from files in out.", then the names not used.
+inline constexpr const char* TakenOf = " of ";
+inline constexpr const char* TakenFrom = " entries taken from files in ";
+inline constexpr const char* TakenEnd = ".";
+inline constexpr const char* NotUsed = "Not used: ";
+inline constexpr const char* MatchesNoEntry = " matches no entry.";
+inline constexpr const char* IsAFolder = " is a folder, not a file.";
+inline constexpr const char* IsALink = " is a link, not a file.";
+inline constexpr const char* IsNoRegularFile = " is not a regular file.";
+inline constexpr const char* MoreNotUsed = " more.";
+
 inline constexpr const char* FileNotFound = "File not found. Aborting...";
 inline constexpr const char* VersionStart = "Forge version ";
 inline constexpr const char* VersionEnd = " no supported. Aborting...";

@@ -33,7 +33,7 @@ bool Rebuild(Archive& archive, const std::vector<ExportedFile>& files, const Scr
     std::vector<std::string> lines;
     kestrin::platform::console::Capture capture(lines);
     try {
-        return archive.ImportAll(scratch.Exported(), false);
+        return archive.ImportAll(scratch.Exported(), false).has_value();
     } catch (const kestrin::Error&) {
         return false;
     }

@@ -1,6 +1,9 @@
 #include "platform/console.h"
 
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 
 #include "platform/os_console.h"
 
@@ -13,26 +16,57 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view ErrorPrefix = "ERROR: ";
 
 // Large enough that thousands of entry lines cost a handful of writes.
-constexpr std::size_t FlushThreshold = 64 * 1024;
+constexpr std::size_t Capacity = 64 * 1024;
 // Still reads as live progress.
 constexpr Clock::duration LongestWait = std::chrono::milliseconds(100);
 // Copies this large may take a good part of LongestWait on a slow disk.
 constexpr int64_t LongCopyBytes = 1024 * 1024;
+// A pipe takes a write of up to this many bytes whole (POSIX's smallest PIPE_BUF), so that an
+// interrupt never meets a piece of which only part was written.
+constexpr std::size_t PieceSize = 4096;
 
-struct OutputBuffer {
-    std::string text;
-    Clock::time_point oldestLine;
+// The lines that wait to be written. An interrupt may come at any moment, on this thread (POSIX)
+// or another (Windows), and writes what still waits: the bytes have a fixed place, and the two
+// positions are each stored whole, the end only once the bytes before it are in place. Constant-
+// initialised, so that a handler never meets it half made.
+struct WaitingLines {
+    std::array<char, Capacity> bytes{};
+    std::atomic<std::size_t> end{0};      // bytes queued
+    std::atomic<std::size_t> written{0};  // of them, bytes the OS has taken
+};
+constinit WaitingLines waiting;
+
+struct Settings {
     bool toTerminal = os::StandardOutputIsTerminal();
+    Clock::time_point oldestLine;
     std::vector<std::string>* capture = nullptr;
-
-    ~OutputBuffer() {
-        if (!text.empty()) os::WriteStandardOutput(text);
-    }
 };
 
-OutputBuffer& Output() {
-    static OutputBuffer buffer;
-    return buffer;
+Settings& Output() {
+    static Settings settings;
+    return settings;
+}
+
+// The end of the whole lines from `from` that together fit a piece; a longer line is a piece of
+// its own, so that a piece never ends inside a character.
+std::size_t PieceEnd(std::string_view text, std::size_t from) {
+    if (text.size() - from <= PieceSize) return text.size();
+    const auto lineEnd = text.rfind('\n', from + PieceSize - 1);
+    if (lineEnd != std::string_view::npos && lineEnd >= from) return lineEnd + 1;
+    const auto longLineEnd = text.find('\n', from);
+    return longLineEnd == std::string_view::npos ? text.size() : longLineEnd + 1;
+}
+
+// Writes `text` piece by piece, counting each piece once the OS has taken it. Nothing is left
+// to report a console that refuses output: the rest is dropped.
+void WritePieces(std::string_view text, std::atomic<std::size_t>* written) {
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = PieceEnd(text, from);
+        const std::size_t taken = os::WriteStandardOutput(text.substr(from, end - from));
+        if (taken < end - from) return;
+        from = end;
+        if (written != nullptr) written->store(from);
+    }
 }
 
 }  // namespace
@@ -43,37 +77,58 @@ void WriteLine(std::string_view line) {
         output.capture->emplace_back(line);
         return;
     }
+    const std::size_t size = line.size() + os::LineBreak.size();
+    if (waiting.end.load() + size > Capacity) Flush();
     const auto now = Clock::now();
-    if (output.text.empty()) output.oldestLine = now;
-    output.text.append(line);
-    output.text.append(os::LineBreak);
-    if (output.toTerminal || output.text.size() >= FlushThreshold || now - output.oldestLine >= LongestWait) Flush();
+    if (size > Capacity) {
+        // Longer than the buffer holds (a very long path): written at once.
+        std::string text(line);
+        WritePieces(text.append(os::LineBreak), nullptr);
+        return;
+    }
+    const std::size_t end = waiting.end.load();
+    if (end == 0) output.oldestLine = now;
+    std::memcpy(waiting.bytes.data() + end, line.data(), line.size());
+    std::memcpy(waiting.bytes.data() + end + line.size(), os::LineBreak.data(), os::LineBreak.size());
+    waiting.end.store(end + size);
+    if (output.toTerminal || now - output.oldestLine >= LongestWait) Flush();
 }
 
 void WriteError(std::string_view message) { WriteLine(std::string(ErrorPrefix).append(message)); }
 
 void Flush() {
-    auto& output = Output();
-    if (output.text.empty()) return;
-    os::WriteStandardOutput(output.text);
-    output.text.clear();
+    const os::OutputTurn turn;
+    const std::size_t end = waiting.end.load();
+    if (end == 0) return;
+    WritePieces(std::string_view(waiting.bytes.data(), end), &waiting.written);
+    // In this order: between the two, an interrupt finds nothing left to write.
+    waiting.end.store(0);
+    waiting.written.store(0);
 }
 
 void FlushBeforeCopy(int64_t bytes) {
     if (bytes >= LongCopyBytes) Flush();
 }
 
-void WaitForLine() {
+void WriteWaitingLinesOnInterrupt() noexcept {
+    if (!os::TakeOutputTurnOnInterrupt()) return;
+    const std::size_t written = waiting.written.load();
+    const std::size_t end = waiting.end.load();
+    if (written < end) os::WriteStandardOutputOnInterrupt(std::string_view(waiting.bytes.data() + written, end - written));
+}
+
+Presence AskPresence() { return {os::ConsoleIsOwnedAlone(), os::ConsoleIsAnswerable()}; }
+
+void BringToFront() { os::BringConsoleToFront(); }
+
+void WaitForEnter() {
     if (Output().capture != nullptr) return;
     Flush();
+    os::DiscardTypedAhead();
     os::SkipStandardInputLine();
 }
 
-bool IsOwnedAlone() { return os::ConsoleIsOwnedAlone(); }
-
-Capture::Capture(std::vector<std::string>& lines) : previous_(Output().capture) {
-    Output().capture = &lines;
-}
+Capture::Capture(std::vector<std::string>& lines) : previous_(Output().capture) { Output().capture = &lines; }
 
 Capture::~Capture() { Output().capture = previous_; }
 

@@ -8,8 +8,8 @@
 namespace kestrin::platform::console {
 
 // Writes one whole line to standard output. On a terminal the line shows at once. Elsewhere
-// lines are gathered into large writes, yet none waits longer than a tenth of a second once a
-// further line comes, nor past FlushBeforeCopy, WaitForLine or Flush.
+// lines are gathered into larger writes, yet none waits longer than a tenth of a second once a
+// further line comes, nor past FlushBeforeCopy, WaitForEnter, Flush or an interrupt.
 void WriteLine(std::string_view line);
 
 // Writes "ERROR: " followed by `message` as one line: the form of every failure reported to
@@ -23,15 +23,32 @@ void Flush();
 // so that the line announcing it is seen while it runs.
 void FlushBeforeCopy(int64_t bytes);
 
-// Flushes, then reads one line from standard input and discards it; returns at once when
-// standard input is at its end.
-void WaitForLine();
+// For the interrupt handlers, right before the process ends: the lines that still wait reach
+// standard output, unless it takes nothing for a moment (a reader that stopped reading must not
+// keep the process alive). Safe in a POSIX signal handler.
+void WriteWaitingLinesOnInterrupt() noexcept;
 
-// Whether the console belongs to this process alone, so that it closes when the process ends
-// and its lines would vanish unread (a Windows program started from Explorer).
-bool IsOwnedAlone();
+// What the OS tells about the console, for the decision whether to wait for ENTER at the end.
+struct Presence {
+    // No other process shares the console: it closes when the program ends, its lines unread (a
+    // Windows program started from Explorer). Never on POSIX, where a terminal stays open.
+    bool ownedAlone = false;
+    // Someone can see a prompt and answer it: standard input and output are both the console,
+    // and its window is visible (on POSIX both are a terminal). Not so under a hidden parent, in
+    // a script whose output goes to a file or pipe, or without a console.
+    bool answerable = false;
+};
+Presence AskPresence();
 
-// While it lives, lines go into `lines` instead of standard output, and WaitForLine returns at
+// Shows the console above the other windows of the desktop, where the OS lets a program do so.
+void BringToFront();
+
+// Flushes, discards the keys typed ahead (they were meant for something that has ended), then
+// reads one line from standard input and discards it; returns at once when standard input is at
+// its end.
+void WaitForEnter();
+
+// While it lives, lines go into `lines` instead of standard output, and WaitForEnter returns at
 // once (used by the tests).
 class Capture {
 public:

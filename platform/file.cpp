@@ -3,6 +3,7 @@
 #include <random>
 #include <string_view>
 
+#include "platform/paths.h"
 #include "platform/temporary_name.h"
 
 namespace kestrin::platform {
@@ -17,12 +18,34 @@ CloseFailureForTests::~CloseFailureForTests() { closesFail = false; }
 
 bool CloseFailureForTests::Active() { return closesFail; }
 
+namespace {
+
+// File systems take names of up to 255 bytes (Linux) or 255 UTF-16 units (Windows); a UTF-8 name
+// of this many bytes fits both.
+constexpr std::size_t LongestName = 255;
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The name cut to at most `length` bytes, whole characters only.
+std::string_view CutName(std::string_view name, std::size_t length) {
+    if (name.size() <= length) return name;
+    while (length > 0 && IsContinuationByte(name[length])) --length;
+    return name.substr(0, length);
+}
+
+}  // namespace
+
+// The target's name with the suffix, the name cut where the whole would be too long: whenever
+// the target's own name fits, so does the temporary's.
 std::string TemporaryNameBeside(const std::string& target) {
     constexpr std::string_view Digits = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::random_device random;
-    std::string name = target + ".";
-    for (int i = 0; i < 8; ++i) name += Digits[random() % Digits.size()];
-    return name + ".partial";
+    std::string suffix = ".";
+    for (int i = 0; i < 8; ++i) suffix += Digits[random() % Digits.size()];
+    suffix += ".partial";
+    const std::string folder = ExtractFilePath(target);
+    const std::string_view name = std::string_view(target).substr(folder.size());
+    return folder + std::string(CutName(name, LongestName - suffix.size())) + suffix;
 }
 
 }  // namespace kestrin::platform

@@ -18,10 +18,14 @@ public:
     static OsFile CreateReplacing(const std::string& path);
     // Creates a new file of a name no other file has, in the folder of `target`, and stores its
     // name in `path`; a failure is the create error of `target`, the file the user asked for.
-    static OsFile CreateBeside(const std::string& target, std::string& path);
+    // With `permissionsOf`, the file has that file's permission bits (POSIX) and never more on the
+    // way; without, those of any new file.
+    static OsFile CreateBeside(const std::string& target, std::string& path, const OsFile* permissionsOf = nullptr);
 
-    // Opens the file for reading when one exists under this name: nothing when the name is
-    // missing or names a folder, the open error when a file is there but cannot be read.
+    // Opens the file for reading when a regular file stands at this name: nothing when the name
+    // is missing or names anything else (a folder, a link, which is never followed, a named
+    // pipe), the open error when a file is there but cannot be read or the name cannot be
+    // looked up.
     static std::optional<OsFile> OpenReadIfFile(const std::string& path);
 
     OsFile(OsFile&& other) noexcept;

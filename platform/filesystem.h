@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace kestrin::platform {
@@ -14,8 +15,10 @@ bool FileExists(const std::string& path);
 // such drive); any other refusal is left to the first write into the folder.
 void CreateFolders(const std::string& path);
 
-// Full path of the running executable, as the OS reports it.
-std::string ExecutablePath();
+// The folder of the running executable as the OS reports it, ending with its separator; nothing
+// when the OS does not tell (Linux without /proc): a guess would be the working folder, where
+// anyone may have put a file of the name looked for.
+std::optional<std::string> ExecutableFolder();
 
 // Absolute form of the path as the OS sees it.
 std::string FullPath(const std::string& path);

@@ -30,7 +30,9 @@ public:
 };
 
 // Installed once by the entry point, before anything is opened: the interrupt removes the
-// files registered above, then ends the process as the interrupt would have.
+// files registered above, writes the console lines still waiting, then ends the process as the
+// interrupt ends a program of the OS: by the signal on POSIX, with STATUS_CONTROL_C_EXIT on
+// Windows. No file is created once an interrupt has begun.
 void RemoveFilesOnInterrupt();
 
 }  // namespace kestrin::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // The console services that differ per OS, used by the console layer only.
@@ -8,17 +9,40 @@ namespace kestrin::platform::os {
 // The OS's line break, ending every console line.
 extern const std::string_view LineBreak;
 
-// Writes UTF-8 text, made of whole lines, to standard output.
-void WriteStandardOutput(std::string_view text);
+// Writes UTF-8 text, made of whole lines, to standard output: the count of bytes the OS took,
+// all of them unless it refused some.
+std::size_t WriteStandardOutput(std::string_view text);
+
+// The same for an interrupt handler about to end the process: it gives up when standard output
+// takes nothing for a moment. Safe in a POSIX signal handler.
+void WriteStandardOutputOnInterrupt(std::string_view text) noexcept;
+
+// Held while the console writes the lines that wait. Where an interrupt handler runs on a thread
+// of its own (Windows), the handler takes the turn as well, so that no line is written twice.
+class OutputTurn {
+public:
+    OutputTurn();
+    OutputTurn(const OutputTurn&) = delete;
+    OutputTurn& operator=(const OutputTurn&) = delete;
+    ~OutputTurn();
+};
+
+// The interrupt handler's turn, kept until the process ends. False when the console keeps its
+// own turn for too long: a write that a stuck reader blocks.
+bool TakeOutputTurnOnInterrupt() noexcept;
 
 // Whether standard output is a terminal (a console on Windows), where someone reads each line
 // as it comes.
 bool StandardOutputIsTerminal();
 
+bool ConsoleIsOwnedAlone();
+bool ConsoleIsAnswerable();
+void BringConsoleToFront();
+
+// Drops the keys typed into the console that no one has read yet.
+void DiscardTypedAhead();
+
 // Reads and discards one line of standard input; returns at its end.
 void SkipStandardInputLine();
-
-// Whether no other process shares this process's console.
-bool ConsoleIsOwnedAlone();
 
 }  // namespace kestrin::platform::os

@@ -4,11 +4,11 @@
 
 namespace kestrin {
 
-TPendingFile::TPendingFile(std::string target) : target_(std::move(target)) {
+TPendingFile::TPendingFile(std::string target, const TFileStream* permissionsOf) : target_(std::move(target)) {
     platform::CheckReplaceable(target_);
     // No interrupt finds the temporary before it is registered for removal.
     const platform::InterruptsHeld held;
-    stream_.emplace(TFileStream::CreateBeside(target_, temporary_));
+    stream_.emplace(TFileStream::CreateBeside(target_, temporary_, permissionsOf));
     unfinished_.emplace(temporary_);
 }
 

@@ -14,8 +14,9 @@ namespace kestrin {
 class TPendingFile {
 public:
     // Raises the create error of the target when the target could not be replaced in the end, or
-    // the temporary file cannot be created.
-    explicit TPendingFile(std::string target);
+    // the temporary file cannot be created. With `permissionsOf`, the file has that file's
+    // permission bits.
+    explicit TPendingFile(std::string target, const TFileStream* permissionsOf = nullptr);
     TPendingFile(const TPendingFile&) = delete;
     TPendingFile& operator=(const TPendingFile&) = delete;
     ~TPendingFile();

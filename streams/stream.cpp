@@ -59,8 +59,8 @@ TFileStream::TFileStream(const std::string& fileName, Mode mode)
     : file_(mode == Mode::OpenRead ? platform::OsFile::OpenRead(fileName)
                                    : platform::OsFile::CreateReplacing(fileName)) {}
 
-TFileStream TFileStream::CreateBeside(const std::string& target, std::string& path) {
-    return TFileStream(platform::OsFile::CreateBeside(target, path));
+TFileStream TFileStream::CreateBeside(const std::string& target, std::string& path, const TFileStream* permissionsOf) {
+    return TFileStream(platform::OsFile::CreateBeside(target, path, permissionsOf ? &permissionsOf->file_ : nullptr));
 }
 
 void TFileStream::Close() {

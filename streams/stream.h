@@ -61,7 +61,9 @@ public:
 
     TFileStream(const std::string& fileName, Mode mode);
     // A new file of a name no other file has, in the folder of `target`; its name goes to `path`.
-    static TFileStream CreateBeside(const std::string& target, std::string& path);
+    // With `permissionsOf`, it has the permission bits of that file.
+    static TFileStream CreateBeside(const std::string& target, std::string& path,
+                                    const TFileStream* permissionsOf = nullptr);
     // Opens the file for reading when one exists; nothing for a missing name or a folder.
     static std::optional<TFileStream> OpenIfFile(const std::string& fileName);
     TFileStream(TFileStream&&) = default;

@@ -12,7 +12,6 @@
 #include "dialog/fltk/choice.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
-#include "platform/paths.h"
 #include "platform/posix/descriptor.h"
 
 extern char** environ;
@@ -23,7 +22,13 @@ namespace {
 
 constexpr const char* WindowProgram = "kestrin-window";
 
-std::string WindowProgramPath() { return platform::ExtractFilePath(platform::ExecutablePath()) + WindowProgram; }
+// Beside this program, and only there: a relative name would run whatever the working folder
+// holds under it.
+std::string WindowProgramPath() {
+    const auto folder = platform::ExecutableFolder();
+    if (!folder) throw Error("Cannot start the option window: the folder of this program is unknown.");
+    return *folder + WindowProgram;
+}
 
 [[noreturn]] void RaiseStartError(int error) {
     throw Error("Cannot start the option window \"" + WindowProgramPath() + "\". " + std::strerror(error));

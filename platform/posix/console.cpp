@@ -1,5 +1,8 @@
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/os_console.h"
@@ -7,19 +10,53 @@
 
 namespace kestrin::platform::os {
 
+namespace {
+
+// How long an interrupt handler waits for standard output to take more.
+constexpr int InterruptWaitMilliseconds = 100;
+
+bool IsTerminal(int descriptor) { return ::isatty(descriptor) == 1; }
+
+}  // namespace
+
 const std::string_view LineBreak = "\n";
 
-// Nowhere is left to report a console that refuses output.
-void WriteStandardOutput(std::string_view text) { posix::WriteAll(STDOUT_FILENO, text); }
+std::size_t WriteStandardOutput(std::string_view text) { return posix::WriteAll(STDOUT_FILENO, text); }
 
-bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+// Only async-signal-safe calls: poll and write.
+void WriteStandardOutputOnInterrupt(std::string_view text) noexcept {
+    while (!text.empty()) {
+        pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+        if (::poll(&ready, 1, InterruptWaitMilliseconds) <= 0 || (ready.revents & POLLOUT) == 0) return;
+        const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// A signal handler interrupts the writer itself, on its own thread: there is no one to wait for.
+OutputTurn::OutputTurn() = default;
+OutputTurn::~OutputTurn() = default;
+bool TakeOutputTurnOnInterrupt() noexcept { return true; }
+
+bool StandardOutputIsTerminal() { return IsTerminal(STDOUT_FILENO); }
+
+// A terminal stays open when its program ends: nothing is lost without a pause.
+bool ConsoleIsOwnedAlone() { return false; }
+
+bool ConsoleIsAnswerable() { return IsTerminal(STDIN_FILENO) && IsTerminal(STDOUT_FILENO); }
+
+// A terminal's window belongs to the desktop, not to the program.
+void BringConsoleToFront() {}
+
+void DiscardTypedAhead() {
+    if (IsTerminal(STDIN_FILENO)) ::tcflush(STDIN_FILENO, TCIFLUSH);
+}
 
 void SkipStandardInputLine() {
     for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
     }
 }
-
-// A terminal stays open when its program ends: nothing is lost without a pause.
-bool ConsoleIsOwnedAlone() { return false; }
 
 }  // namespace kestrin::platform::os

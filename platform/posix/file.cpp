@@ -67,10 +67,21 @@ int OpenForReading(const std::string& path) {
     return ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
+// Any new file is readable and writable by all, the umask applied.
+constexpr mode_t NewFileMode = 0666;
+// Nobody but the owner can open a file created with these, not even before its own bits are set.
+constexpr mode_t PrivateMode = 0600;
+constexpr mode_t PermissionBits = 0777;
+
 // A new file only: nothing that stands at the name, a link least of all, is written through.
-// It gets the permissions any new file gets, the umask applied.
-int CreateNew(const std::string& nativePath) {
-    return ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+int CreateNew(const std::string& nativePath, mode_t mode = NewFileMode) {
+    return ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+// The permission bits of an open file; none when the OS does not tell.
+mode_t PermissionsOf(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? status.st_mode & PermissionBits : 0;
 }
 
 }  // namespace
@@ -87,12 +98,14 @@ OsFile OsFile::OpenRead(const std::string& path) {
 }
 
 std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
-    const int fd = OpenForReading(path);
+    // A link is never followed: what it leads to may lie anywhere, a private file among others.
+    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
-        const int error = errno;
-        // Only the open tells a file that cannot be read from a name that holds no file.
-        if (!FileExists(path)) return std::nullopt;
-        RaiseFileError("Cannot open file", path, error);
+        // No such name, a file where a folder would be, a link, a socket: no file here.
+        // Anything else, such as a folder that cannot be searched, would pass a file unread for a
+        // missing one.
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENXIO) return std::nullopt;
+        RaiseFileError("Cannot open file", path, errno);
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0) return OsFile(fd);
@@ -110,12 +123,15 @@ OsFile OsFile::CreateReplacing(const std::string& path) {
     return OsFile(fd);
 }
 
-OsFile OsFile::CreateBeside(const std::string& target, std::string& path) {
+OsFile OsFile::CreateBeside(const std::string& target, std::string& path, const OsFile* permissionsOf) {
     for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
         const std::string candidate = TemporaryNameBeside(target);
-        const int fd = CreateNew(NativePath(candidate));
+        const int fd = CreateNew(NativePath(candidate), permissionsOf ? PrivateMode : NewFileMode);
         if (fd >= 0) {
             path = candidate;
+            // The exact bits, the umask not applied: a copy of a file is as open as the file. A file
+            // system without permissions keeps its own.
+            if (permissionsOf) ::fchmod(fd, PermissionsOf(static_cast<int>(permissionsOf->handle_)));
             return OsFile(fd);
         }
         if (errno != EEXIST) RaiseFileError("Cannot create file", target, errno);

@@ -28,10 +28,11 @@ void CreateFolders(const std::string& path) {
         throw Error("The folder path \"" + path + "\" is too long. " + error.message());
 }
 
-std::string ExecutablePath() {
+std::optional<std::string> ExecutableFolder() {
     std::error_code error;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : path.string();
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !path.is_absolute()) return std::nullopt;
+    return path.parent_path().string() + "/";
 }
 
 std::string FullPath(const std::string& path) {

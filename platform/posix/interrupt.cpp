@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 
+#include "platform/console.h"
 #include "platform/posix/native_path.h"
 
 namespace kestrin::platform {
@@ -27,9 +28,11 @@ sigset_t Interrupts() {
     return signals;
 }
 
+// The lines already queued follow the removals: every file left has had its line.
 extern "C" void RemoveAndEnd(int signal) {
     for (auto& path : registered)
         if (const char* name = path.load()) ::unlink(name);
+    console::WriteWaitingLinesOnInterrupt();
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }

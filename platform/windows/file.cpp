@@ -54,8 +54,20 @@ OsFile OsFile::OpenRead(const std::string& path) {
 }
 
 std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
-    if (!FileExists(path)) return std::nullopt;
-    return OpenRead(path);
+    // A link (a reparse point) is opened as itself and never followed: what it leads to may lie
+    // anywhere, a private file among others. A folder opens only for backup.
+    const HANDLE handle = ::CreateFileW(win::ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+        RaiseFileError("Cannot open file", path, error);
+    }
+    OsFile file(reinterpret_cast<intptr_t>(handle));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!::GetFileInformationByHandle(handle, &information)) RaiseFileError("Cannot open file", path, ::GetLastError());
+    if ((information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) return std::nullopt;
+    return file;
 }
 
 OsFile OsFile::CreateReplacing(const std::string& path) {
@@ -70,7 +82,8 @@ OsFile OsFile::CreateReplacing(const std::string& path) {
     return OsFile(reinterpret_cast<intptr_t>(handle));
 }
 
-OsFile OsFile::CreateBeside(const std::string& target, std::string& path) {
+// A new file takes the access rules of its folder, as every file there does.
+OsFile OsFile::CreateBeside(const std::string& target, std::string& path, const OsFile*) {
     for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
         const std::string candidate = TemporaryNameBeside(target);
         const HANDLE handle = CreateNew(win::ApiPath(candidate));

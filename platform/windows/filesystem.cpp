@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/filesystem.h"
+#include "platform/paths.h"
 #include "platform/windows/native.h"
 
 namespace kestrin::platform {
@@ -79,13 +80,13 @@ void CreateFolders(const std::string& path) {
     CreateFolder(full, full);
 }
 
-std::string ExecutablePath() {
+std::optional<std::string> ExecutableFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return std::string();
+        if (length == 0) return std::nullopt;
         // A name that fills the buffer may have been cut short.
-        if (length < path.size()) return win::DisplayPath(std::wstring_view(path).substr(0, length));
+        if (length < path.size()) return ExtractFilePath(win::DisplayPath(std::wstring_view(path).substr(0, length)));
         path.resize(path.size() * 2);
     }
 }

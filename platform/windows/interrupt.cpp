@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/console.h"
 #include "platform/windows/native.h"
 
 namespace kestrin::platform {
@@ -21,23 +22,25 @@ constexpr std::size_t LongestPath = 32767;
 std::array<std::atomic<const wchar_t*>, Slots> registered{};
 std::array<std::wstring, Slots> paths;
 
-// Held while a file is created and registered, and by the handler.
+// Held while a file is created and registered, and by the handler from its start to the end of
+// the process: once an interrupt has begun, no new file appears.
 std::mutex creating;
 
+// Windows console programs end this way on Ctrl+C, so that a script sees the run did not finish.
 BOOL WINAPI RemoveAndEnd(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
-        case CTRL_CLOSE_EVENT: {
-            const std::lock_guard held(creating);
-            for (auto& path : registered)
-                if (const wchar_t* name = path.load()) ::DeleteFileW(name);
-            break;
-        }
-        default: break;
+        case CTRL_CLOSE_EVENT: break;
+        default: return FALSE;
     }
-    // The OS's own handler then ends the process as it always does.
-    return FALSE;
+    creating.lock();
+    for (auto& path : registered)
+        if (const wchar_t* name = path.load()) ::DeleteFileW(name);
+    console::WriteWaitingLinesOnInterrupt();
+    // The program goes on while this handler runs: it has to end here, before its next step.
+    ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
 }
 
 }  // namespace

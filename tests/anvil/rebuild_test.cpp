@@ -63,7 +63,7 @@ struct Workbench {
         auto forge = CreateForge(version, archive);
         ASSERT_TRUE(forge);
         platform::console::Capture capture(lines);
-        result = std::visit([&](auto& f) { return f.ImportAll(exported + "/", showLog); }, *forge);
+        result = std::visit([&](auto& f) { return f.ImportAll(exported + "/", showLog).has_value(); }, *forge);
         if (inspect) inspect(*forge);
     }
 

@@ -139,8 +139,8 @@ TEST(CommandLine, ExportsAndRebuildsEverySample) {
         Lines importLines = Prefixed("Importing ", sample.names, "");
         if (sample.carriesSecondBlock) importLines.push_back("Building GhostTables...");
         EXPECT_EQ(imported.status, 0);
-        EXPECT_EQ(imported.lines,
-                  Join({Banner, {"Importing files from " + sample.file + " to out...", ""}, importLines, {"Done.", ""}}))
+        EXPECT_EQ(imported.lines, Join({Banner, {"Importing files from " + sample.file + " to out...", ""}, importLines,
+                                        ImportDone(5, 5)}))
             << sample.file;
         EXPECT_EQ(ReadFileBytes(session.folder.path() / (sample.file + ".NEW")), original) << sample.file;
         EXPECT_EQ(ReadFileBytes(session.folder.path() / sample.file), original) << "the source is only read";
@@ -300,7 +300,7 @@ TEST(CommandLine, AnExportReplacesWhatStandsAtItsFileName) {
 TEST(CommandLine, ARebuildReplacesWhatStandsAtItsNameAndNeverOpensAGuessedOne) {
     const Target& target = Target::Current();
     const Bytes rebuilt = BuildForge(PlacedFixture(Replacement));
-    const Lines imported = {"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""};
+    const Lines imported = Join({{"Importing 0-a", "Importing 1-b", "Importing 2-c"}, ImportDone(1, 3)});
     for (const auto& c : PlacedCases(target)) {
         SCOPED_TRACE(c.what);
         {

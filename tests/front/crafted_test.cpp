@@ -50,7 +50,8 @@ Lines Importing(const Lines& names, const Lines& tail) {
 }
 
 const Lines Names = {"0-a", "1-b", "2-c"};
-const Lines Finished = {"Done.", ""};
+// The end of an import of the three entries without exported files.
+const Lines Finished = ImportDone(0, 3);
 
 ForgeFixture Fixture(int32_t version, bool secondBlock = false) {
     ForgeFixture fixture;
@@ -98,7 +99,7 @@ struct Case {
 std::vector<Case> Cases() {
     const auto v27 = Fixture(27);
     const auto v28 = Fixture(28, true);
-    const Lines ghost = Importing(Names, {"Building GhostTables...", "Done.", ""});
+    const Lines ghost = Importing(Names, Join({{"Building GhostTables..."}, Finished}));
     std::vector<Case> cases = {
         {"negative IndexCount", Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.IndexCount(), -1); }),
          {RangeError}, {RangeError}},
@@ -177,7 +178,7 @@ std::vector<Case> Cases() {
     for (std::size_t size : {13u, 16u}) {
         Bytes bytes(size, 0);
         PutInt32(bytes, 9, 27);
-        cases.push_back({std::to_string(size) + " bytes without entries", bytes, {"", "Done.", ""}, Finished, true});
+        cases.push_back({std::to_string(size) + " bytes without entries", bytes, {"", "Done.", ""}, ImportDone(0, 0), true});
     }
     return cases;
 }

@@ -67,11 +67,14 @@ const Fault Faults[] = {
      },
      1,
      [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("plain")), Bytes{7}); }},
-    // A folder that cannot exist holds no exported files: every entry keeps its stored data.
+    // A folder that cannot exist cannot be read: taken for an empty one, a mistyped path would
+    // rebuild the archive unchanged.
     {"import from a folder whose parent is a regular file", "-i", "plain/out",
      [](const Session& s) { WriteFileBytes(s.Path("plain"), Bytes{7}); },
-     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""}; }, 0,
-     [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), Archive); }},
+     [](const Session& s) {
+         return Lines{"ERROR: Cannot read the folder \"" + s.Shown("plain/out/") + "\". " + std::strerror(ENOTDIR)};
+     },
+     1, NoRebuild},
     {"export onto a folder that has an entry file's name", "-e", "out",
      [](const Session& s) { fs::create_directories(s.Path("out/1-b.data")); },
      [](const Session& s) {
@@ -89,16 +92,22 @@ const Fault Faults[] = {
          fs::create_directories(s.Path("out/1-b.data"));
          WriteFileBytes(s.Path("out/0-a.data"), Bytes{9, 9});
      },
-     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""}; }, 0,
-     [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(Fixture({9, 9}))); }},
+     [](const Session&) {
+         return Join({{"Importing 0-a", "Importing 1-b", "Importing 2-c"},
+                      ImportDone(1, 3, {"Not used: 1-b.data is a folder, not a file."})});
+     },
+     0, [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(Fixture({9, 9}))); }},
     // A named pipe is no exported file either: reading it would wait for a writer forever.
     {"import with a named pipe in place of an exported file", "-i", "out",
      [](const Session& s) {
          fs::create_directory(s.Path("out"));
          ASSERT_EQ(::mkfifo(s.Path("out/1-b.data").c_str(), 0600), 0);
      },
-     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "Importing 2-c", "Done.", ""}; }, 0,
-     [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), Archive); }},
+     [](const Session&) {
+         return Join({{"Importing 0-a", "Importing 1-b", "Importing 2-c"},
+                      ImportDone(0, 3, {"Not used: 1-b.data is not a regular file."})});
+     },
+     0, [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), Archive); }},
     // The entry that fails part way leaves no file that could pass for a complete export.
     {"export whose write fails part way", "-e", "out", [](const Session&) {},
      [](const Session&) { return Lines{"", "Exporting 0-a.data", "Exporting 1-b.data", "ERROR: Stream write error"}; }, 1,
@@ -123,7 +132,7 @@ TEST(FaultsDuringARun, EachEndsWithItsErrorAndKeepsWhatWasComplete) {
         Session session;
         WriteFileBytes(session.Path("a.forge"), Archive);
         fault.prepare(session);
-        const auto result = session.Run({fault.option, "a.forge", fault.folder}, fault.fileSizeLimit);
+        const auto result = session.Run({fault.option, "a.forge", fault.folder}, {.fileSizeLimit = fault.fileSizeLimit});
         Lines expected = Banner;
         const std::string action = fault.option == "-e" ? "Exporting" : "Importing";
         expected.insert(expected.end(), {action + " files from a.forge to " + fault.folder + "...", ""});
@@ -174,7 +183,7 @@ TEST(FaultsDuringARun, ARebuildOfSmallEntriesEndsAtItsFirstFailure) {
         if (c.lastEntryPastTheEnd)
             PutInt32(archive, layout.indexTableOffset + 39 * layout.indexRecordSize + 16, LastSize + 100);
         WriteFileBytes(session.Path("a.forge"), archive);
-        const auto result = session.Run({"-i", "a.forge", "out"}, c.fileSizeLimit);
+        const auto result = session.Run({"-i", "a.forge", "out"}, {.fileSizeLimit = c.fileSizeLimit});
         Lines expected = Banner;
         expected.insert(expected.end(), {"Importing files from a.forge to out...", ""});
         ASSERT_GT(result.lines.size(), expected.size() + 1) << c.what;

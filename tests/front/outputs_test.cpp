@@ -58,7 +58,7 @@ TEST(OutputNames, NamesWithControlCharactersMakeARoundTrip) {
     EXPECT_EQ(s.Names("out"), (Lines{"0-a_[2Jb.data", "1-___Done._.data"}));
     WriteFileBytes(s.Path("out/1-___Done._.data"), Replacement);
     const auto imported = RunProcess(KESTRIN_EXECUTABLE, {"-i", "a.forge", "out"}, s.folder.path());
-    EXPECT_EQ(imported.lines, Transcript("Importing", {"Importing 0-a_[2Jb", "Importing 1-___Done._", "Done.", ""}));
+    EXPECT_EQ(imported.lines, Transcript("Importing", Join({{"Importing 0-a_[2Jb", "Importing 1-___Done._"}, ImportDone(2, 2)})));
     fixture.entries[1].data = Replacement;
     EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(fixture));
 }

@@ -165,10 +165,11 @@ TEST(ReplaceFile, ReplacesTheTargetOrNamesItInTheError) {
     EXPECT_GT(error.size(), expected.size()) << "the OS's reason follows";
 }
 
-TEST(ExecutablePath, NamesThisProgram) {
-    const std::string path = ExecutablePath();
-    EXPECT_EQ(ExtractFileName(path), "platform_tests.exe") << path;
-    EXPECT_TRUE(FileExists(path)) << path;
+TEST(ExecutableFolder, HoldsThisProgram) {
+    const auto folder = ExecutableFolder();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->back(), '\\') << *folder;
+    EXPECT_TRUE(FileExists(*folder + "platform_tests.exe")) << *folder;
 }
 
 // Redirects one standard handle to a pipe while it lives.

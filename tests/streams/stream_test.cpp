@@ -122,13 +122,20 @@ TEST(FileStream, ReadsNothingAtANegativePosition) {
     EXPECT_EQ(file.Read(buffer.data(), 4), 0);
 }
 
-TEST(FileStream, OpenIfFileOpensOnlyAFile) {
+// A link is never followed, whatever it leads to.
+TEST(FileStream, OpenIfFileOpensOnlyARegularFile) {
     TempFolder folder;
     const auto path = folder / "data.bin";
     test::WriteFileBytes(path, CountingBytes(50));
     std::filesystem::create_directory(folder.path() / "folder.bin");
-    for (const char* name : {"missing.bin", "folder.bin", "data.bin/inside.bin", "missing/inside.bin"})
-        EXPECT_FALSE(TFileStream::OpenIfFile(folder / name).has_value()) << name;
+    std::vector<std::string> noFile = {"missing.bin", "folder.bin", "data.bin/inside.bin", "missing/inside.bin"};
+#ifndef _WIN32
+    std::filesystem::create_symlink(path, folder.path() / "link.bin");
+    std::filesystem::create_symlink(folder.path() / "gone.bin", folder.path() / "dangling.bin");
+    ASSERT_EQ(::mkfifo((folder / "pipe.bin").c_str(), 0600), 0);
+    noFile.insert(noFile.end(), {"link.bin", "dangling.bin", "pipe.bin"});
+#endif
+    for (const auto& name : noFile) EXPECT_FALSE(TFileStream::OpenIfFile(folder / name).has_value()) << name;
 
     auto file = TFileStream::OpenIfFile(path);
     ASSERT_TRUE(file.has_value());

@@ -26,14 +26,24 @@ std::string SystemText(DWORD error) {
 }  // namespace
 
 std::string OsFailureText(OsFailure failure) {
-    // Windows refuses a folder as a file, unless it is opened for backup, by denying access.
-    return SystemText(failure == OsFailure::MissingFolder ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+    switch (failure) {
+        case OsFailure::MissingFolder: return SystemText(ERROR_PATH_NOT_FOUND);
+        // Windows refuses a folder as a file, unless it is opened for backup, by denying access.
+        case OsFailure::FolderAsFile: return SystemText(ERROR_ACCESS_DENIED);
+        case OsFailure::FileAsFolder: return SystemText(ERROR_DIRECTORY);
+    }
+    return {};
 }
 
 #else
 
 std::string OsFailureText(OsFailure failure) {
-    return std::strerror(failure == OsFailure::MissingFolder ? ENOENT : EISDIR);
+    switch (failure) {
+        case OsFailure::MissingFolder: return std::strerror(ENOENT);
+        case OsFailure::FolderAsFile: return std::strerror(EISDIR);
+        case OsFailure::FileAsFolder: return std::strerror(ENOTDIR);
+    }
+    return {};
 }
 
 #endif

@@ -1,6 +1,7 @@
 #include "tests/support/process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace kestrin::test {
 
@@ -37,10 +39,19 @@ void DefaultSignals() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// The user nobody, who owns nothing the test made.
+constexpr uid_t Nobody = 65534;
+
+void DropPrivileges() {
+    if (::geteuid() != 0) return;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) std::_Exit(127);
+}
+
 [[noreturn]] void RunChild(const std::string& program, const std::vector<std::string>& arguments,
                            const std::filesystem::path& workingFolder, int input, int output,
                            const ProcessOptions& options) {
     DefaultSignals();
+    if (options.unprivileged) DropPrivileges();
     if (options.standardDescriptorsClosed) {
         ::close(STDIN_FILENO);
         ::close(STDOUT_FILENO);
@@ -62,6 +73,15 @@ void DefaultSignals() {
     std::_Exit(127);
 }
 
+// The two sides of a new pseudo-terminal: the master, kept by the parent, and the child's side.
+std::pair<int, int> OpenTerminal() {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("posix_openpt");
+    const int child = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (child < 0) throw std::runtime_error("ptsname");
+    return {master, child};
+}
+
 }  // namespace
 
 RunningProcess::RunningProcess(const std::string& program, const std::vector<std::string>& arguments,
@@ -69,6 +89,12 @@ RunningProcess::RunningProcess(const std::string& program, const std::vector<std
     int toChild[2];
     int fromChild[2];
     if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    if (options.terminalInput) {
+        const auto [master, child] = OpenTerminal();
+        terminal_ = master;
+        ::close(toChild[0]);
+        toChild[0] = child;
+    }
     child_ = ::fork();
     if (child_ < 0) throw std::runtime_error("fork");
     if (child_ == 0) RunChild(program, arguments, workingFolder, toChild[0], fromChild[1], options);
@@ -83,6 +109,7 @@ RunningProcess::RunningProcess(const std::string& program, const std::vector<std
 
 RunningProcess::~RunningProcess() {
     if (output_ >= 0) ::close(output_);
+    if (terminal_ >= 0) ::close(terminal_);
     if (child_ > 0 && !status_) {
         ::kill(child_, SIGKILL);
         ::waitpid(child_, nullptr, 0);
@@ -157,9 +184,8 @@ bool RunningProcess::Reaped() {
 }
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& workingFolder, const std::string& input,
-                         std::optional<uint64_t> fileSizeLimit) {
-    RunningProcess process(program, arguments, workingFolder, ProcessOptions{input, fileSizeLimit, false});
+                         const std::filesystem::path& workingFolder, const ProcessOptions& options) {
+    RunningProcess process(program, arguments, workingFolder, options);
     return process.Finish();
 }
 

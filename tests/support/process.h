@@ -19,12 +19,17 @@ struct ProcessResult {
 };
 
 struct ProcessOptions {
-    std::string input;  // standard input
+    std::string input = "";  // standard input
     // The child can write no file beyond this many bytes; the limit's signal keeps the default
     // action it has in a fresh process.
     std::optional<uint64_t> fileSizeLimit = std::nullopt;
     // The child starts with standard input and output closed.
     bool standardDescriptorsClosed = false;
+    // Standard input is a terminal (a pseudo-terminal that nobody types into), as in a shell
+    // whose output is redirected; `input` is not used then.
+    bool terminalInput = false;
+    // A test run as root starts the child as the user nobody, for whom permissions apply.
+    bool unprivileged = false;
 };
 
 // A started program. A process still running when the object goes is killed.
@@ -54,6 +59,7 @@ private:
 
     pid_t child_ = -1;
     int output_ = -1;
+    int terminal_ = -1;  // the pseudo-terminal's master side, while the child may read its input
     std::string read_;
     std::optional<int> status_;  // as waitpid gave it, once the process is reaped
     long peakMemoryKiB_ = 0;
@@ -62,7 +68,6 @@ private:
 // Runs `program` with `arguments` in `workingFolder` to its end (a hang is killed after two
 // minutes) and collects its standard output.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::filesystem::path& workingFolder, const std::string& input = "",
-                         std::optional<uint64_t> fileSizeLimit = std::nullopt);
+                         const std::filesystem::path& workingFolder, const ProcessOptions& options = {});
 
 }  // namespace kestrin::test

@@ -48,16 +48,16 @@ std::vector<std::string> Target::Command(const std::string& executable,
 }
 
 ProcessResult Target::Run(const std::string& executable, const std::vector<std::string>& arguments,
-                          const fs::path& workingFolder, std::optional<uint64_t> fileSizeLimit) const {
+                          const fs::path& workingFolder, const ProcessOptions& options) const {
     const auto command = Command(executable, arguments);
-    return RunProcess(command.front(), {command.begin() + 1, command.end()}, workingFolder, "", fileSizeLimit);
+    return RunProcess(command.front(), {command.begin() + 1, command.end()}, workingFolder, options);
 }
 
 std::unique_ptr<RunningProcess> Target::Start(const std::vector<std::string>& arguments,
-                                              const fs::path& workingFolder) const {
+                                              const fs::path& workingFolder, const ProcessOptions& options) const {
     const auto command = Command(executable_, arguments);
     return std::make_unique<RunningProcess>(command.front(), std::vector<std::string>(command.begin() + 1, command.end()),
-                                            workingFolder);
+                                            workingFolder, options);
 }
 
 std::string Target::Shown(const fs::path& path) const {

@@ -25,11 +25,11 @@ public:
 
     // Runs `executable`, the target's own or a copy of it.
     ProcessResult Run(const std::string& executable, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& workingFolder,
-                      std::optional<uint64_t> fileSizeLimit = std::nullopt) const;
+                      const std::filesystem::path& workingFolder, const ProcessOptions& options = {}) const;
     // Starts the target's executable, to read its output while it runs.
     std::unique_ptr<RunningProcess> Start(const std::vector<std::string>& arguments,
-                                          const std::filesystem::path& workingFolder) const;
+                                          const std::filesystem::path& workingFolder,
+                                          const ProcessOptions& options = {}) const;
 
     // A full path as the executable prints it: Wine shows the Unix root as drive Z:.
     std::string Shown(const std::filesystem::path& path) const;
@@ -56,24 +56,18 @@ struct Session {
     std::string Shown(const std::string& name) const { return Target::Current().Shown(Path(name)); }
     // The names in the folder, or in its sub-folder `name`, sorted: a temporary left behind
     // shows here.
-    std::vector<std::string> Names(const std::string& name = "") const {
-        std::vector<std::string> names;
-        for (const auto& item : std::filesystem::directory_iterator(Path(name)))
-            names.push_back(item.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names(const std::string& name = "") const { return FolderNames(Path(name)); }
     std::string Put(const std::string& name, const Bytes& bytes) const {
         WriteFileBytes(Path(name), bytes);
         return name;
     }
 
-    ProcessResult Run(const std::vector<std::string>& arguments,
-                      std::optional<uint64_t> fileSizeLimit = std::nullopt) const {
-        return Target::Current().Run(Target::Current().Executable(), arguments, folder.path(), fileSizeLimit);
+    ProcessResult Run(const std::vector<std::string>& arguments, const ProcessOptions& options = {}) const {
+        return Target::Current().Run(Target::Current().Executable(), arguments, folder.path(), options);
     }
-    std::unique_ptr<RunningProcess> Start(const std::vector<std::string>& arguments) const {
-        return Target::Current().Start(arguments, folder.path());
+    std::unique_ptr<RunningProcess> Start(const std::vector<std::string>& arguments,
+                                          const ProcessOptions& options = {}) const {
+        return Target::Current().Start(arguments, folder.path(), options);
     }
 };
 

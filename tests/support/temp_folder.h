@@ -28,6 +28,9 @@ private:
 Bytes ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);
 
+// The names in a folder, sorted: a file left behind shows here.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder);
+
 // 00 01 02 ... FF 00 01 ...: a shifted byte shows at once.
 Bytes CountingBytes(std::size_t count, uint8_t first = 0);
 
