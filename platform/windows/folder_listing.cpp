@@ -45,8 +45,11 @@ FolderListing::FolderListing(const std::string& folder) : state_(std::make_uniqu
     const DWORD error = ::GetLastError();
     // A drive's root that holds nothing has not even "." to find.
     if (error == ERROR_FILE_NOT_FOUND) return;
-    // The search reports a file at the folder's name as a path or a name it cannot find.
-    const DWORD attributes = ::GetFileAttributesW(win::ApiPath(folder).c_str());
+    // The search reports a file at the folder's name as a path or a name it cannot find; the
+    // file itself is asked for without the trailing separator, which only a folder's name takes.
+    std::wstring name = win::FullPathOf(folder);
+    while (name.size() > 3 && name.back() == L'\\') name.pop_back();
+    const DWORD attributes = ::GetFileAttributesW(win::ApiForm(name).c_str());
     const bool isFile = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     RaiseListError(folder, isFile ? ERROR_DIRECTORY : error);
 }

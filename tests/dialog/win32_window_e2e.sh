@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The option window of kestrin.exe under Wine in an X server of its own (Xvfb): size and
-# The option window of kestrin.exe under Wine in an X server of its own (Xvfb): size and
 # picture, the link's hover style, a cancelled picker by mouse and keyboard, closing without a
-# choice, a completed export through the OS's pickers with the closing prompt, and the
-# answer when there is no display at all; each with its exit status.
+# choice, a completed export through the OS's pickers, and the answer when there is no display at
+# all; then in a shown console of its own, the closing prompt of a command line and of a run from
+# the window, and none for a window closed without a choice; each with its exit status.
 #   win32_window_e2e.sh <wine-run> <wine prefix> <kestrin.exe> <sample.forge> <picture.jpg> <artefact folder>
+#                       <make_bench_archive.exe>
 set -uo pipefail
 wine_run=$1
 prefix=$2
@@ -12,6 +13,7 @@ kestrin=$3
 sample=$4
 picture=$5
 artefacts=$6
+make_bench_archive=$7
 
 # Polls wait up to 60 s: Wine starts slowly on a loaded machine.
 patience=60
@@ -118,7 +120,7 @@ xdotool windowfocus --sync "$window" key Escape
 expect_end "closing the window"
 console_is "$banner" || fail "closing the window: console differs"
 
-# --- A completed export through both pickers, then the prompt. --------------------------------
+# --- A completed export through both pickers. ----------------------------------------------------
 # Answers a run's two pickers, the archive's and the folder's, with the work folder's sample and
 # out; a screenshot keeps each folder picker.
 answer_pickers() {
@@ -134,29 +136,75 @@ answer_pickers() {
   xdotool key Return
 }
 
+# Its output goes to a file, where nobody sees a prompt: the program ends by itself.
 start_kestrin
 xdotool windowfocus --sync "$window" key space
 answer_pickers Export
-prompted() { grep -q 'Press ENTER to exit.' "$tmp/out"; }
-eventually prompted || fail "the export did not end with the prompt"
-printf '\r\n' >&4
 expect_end "after the export"
 files=$'0-readme\n1-levels_level1.bin\n2-sounds_intro.wav\n3-m\xc3\xbasica.ogg\n4-empty'
 exported=$(while IFS= read -r name; do printf 'Exporting %s.data\n' "$name"; done <<<"$files")
-console_is "$banner"$'Exporting files from sample.forge to out...\n\n\n'"$exported"$'\nDone.\n\n\nPress ENTER to exit.\n' ||
+console_is "$banner"$'Exporting files from sample.forge to out...\n\n\n'"$exported"$'\nDone.\n\n' ||
   fail "export: console differs"
 for name in $'0-readme' $'1-levels_level1.bin' $'4-empty'; do
   [ -f "$tmp/work/out/$name.data" ] || fail "export: $name.data is missing"
 done
 
-# --- An import that fails, the rebuilt archive's name taken by a folder: the prompt, then 1. ---
+# --- An import that fails, the rebuilt archive's name taken by a folder: its ERROR line, then 1. -
 mkdir "$tmp/work/sample.forge.NEW"
 start_kestrin
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove "$((X + 414))" "$((Y + 195))" click 1
 answer_pickers Import
-eventually prompted || fail "the failed import did not end with the prompt"
-printf '\r\n' >&4
 expect_end "after the failed import" 1
 grep -q '^ERROR: ' <(tr -d '\r' <"$tmp/out") || fail "failed import: no ERROR line"
+rmdir "$tmp/work/sample.forge.NEW"
+
+# --- A console of its own, shown, as Explorer or a shortcut gives one (wineconsole). ------------
+# Its output shows only in its window; the test reads what the program leaves and whether it
+# still runs, and answers the prompt by typing into that window.
+console_title='kestrin\.exe$'
+start_in_console() {
+  (cd "$tmp/work" && exec "$wine_run" "$prefix" wineconsole "Z:${kestrin//\//\\}" "$@" </dev/null >/dev/null 2>>"$tmp/err") &
+  kestrin_pid=$!
+  console=$(eventually xdotool search --onlyvisible --name "$console_title" | head -n 1)
+  [ -n "$console" ] || fail "no console window appeared"
+}
+running() { kill -0 "$kestrin_pid" 2>/dev/null; }
+# Still running a moment after its work is done: it waits for a key.
+waits() { sleep 2 && running; }
+press_enter() { xdotool windowfocus --sync "$1" key Return; }
+
+# The command line: the run, then the prompt, which a key typed during the run does not answer.
+# The archive of large entries, 1 GiB, takes Wine some seconds to export.
+(cd "$tmp/work" && "$wine_run" "$prefix" "$make_bench_archive" large large.forge >/dev/null 2>>"$tmp/err") ||
+  fail "the archive of large entries could not be made"
+start_in_console -e large.forge large
+press_enter "$console"
+exported_large() { [ -f "$tmp/work/large/255-bench_entry00255.bin.data" ]; }
+eventually exported_large || fail "console: the export did not finish"
+waits || fail "console: the program ended without waiting for ENTER, or took the key typed during the run"
+press_enter "$console"
+expect_end "console: after ENTER"
+rm -rf "$tmp/work/large" "$tmp/work/large.forge"
+
+# No arguments: the window over its console. Closed without a choice, the program ends at once.
+start_in_console
+window=$(eventually xdotool search --onlyvisible --name '^Kestrin Tool \[PC\]$' | head -n 1)
+[ -n "$window" ] || fail "console: the window did not appear"
+xdotool windowfocus --sync "$window" key Escape
+expect_end "console: the window closed without a choice"
+
+# A run chosen in the window ends with the prompt, in the console brought to the front.
+rm -rf "$tmp/work/out"
+mkdir -p "$tmp/work/out"
+start_in_console
+window=$(eventually xdotool search --onlyvisible --name '^Kestrin Tool \[PC\]$' | head -n 1)
+[ -n "$window" ] || fail "console: the window did not appear"
+xdotool windowfocus --sync "$window" key space
+answer_pickers Export
+exported_all() { [ -f "$tmp/work/out/4-empty.data" ]; }
+eventually exported_all || fail "console: the export from the window did not finish"
+waits || fail "console: the run from the window ended without waiting for ENTER"
+press_enter "$console"
+expect_end "console: after the run from the window"
 echo "PASS"

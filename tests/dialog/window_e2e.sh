@@ -58,15 +58,19 @@ cp "$sample" "$tmp/work/sample.forge"
 mkdir -p "$tmp/work/games"
 cp "$sample" "$tmp/work/games/other.forge"
 
-# Started in the work folder, which is where FLTK's chooser opens; standard input is a pipe the
-# test writes the ENTER into.
+# Started in the work folder, which is where FLTK's chooser opens, in a terminal of its own as
+# the desktop entry starts it; the test types into the terminal through a pipe. The terminal
+# neither echoes nor turns line ends into CR LF, so that its output reads as the program wrote it.
 start_kestrin() {
   rm -f "$tmp/in" "$tmp/out"
   mkfifo "$tmp/in"
   exec 4<>"$tmp/in"
-  (cd "$tmp/work" && exec env HOME="$tmp/home" PATH="$tmp/bin:$PATH" "$kestrin" <"$tmp/in" >"$tmp/out" 2>"$tmp/err") &
+  (cd "$tmp/work" && exec env HOME="$tmp/home" PATH="$tmp/bin:$PATH" \
+    script -qfec "stty -echo -onlcr; exec $(printf '%q' "$kestrin")" /dev/null <"$tmp/in" >"$tmp/out" 2>"$tmp/err") &
   kestrin_pid=$!
 }
+# The window program, started by the program in the terminal.
+window_program_pid() { pgrep -f "^$(dirname "$kestrin")/kestrin-window "; }
 
 # Waits for the program to end; fails unless it ends with the expected exit status (0 unless given).
 finish_kestrin() {
@@ -211,7 +215,7 @@ xprop -root -remove RESOURCE_MANAGER
 # A window program that dies is reported, not taken for a window closed without a choice.
 start_kestrin
 wait_window "$main_title"
-pkill -KILL -P "$kestrin_pid"
+kill -KILL "$(window_program_pid)"
 finish_kestrin "window program killed" 1
 console_is "$banner"$'ERROR: The option window ended unexpectedly.\n'"$usage" || fail "window program killed: console differs"
 

@@ -333,8 +333,8 @@ TEST(CommandLine, ARebuildReplacesWhatStandsAtItsNameAndNeverOpensAGuessedOne) {
     }
 }
 
-// An interrupted rebuild removes its temporary and keeps an earlier rebuilt archive; on Linux it
-// then ends as the signal ends a process. Wine passes SIGINT on as Ctrl+C. While nobody reads
+// An interrupted rebuild removes its temporary and keeps an earlier rebuilt archive, and ends as
+// an interrupted program of its OS ends. Wine passes SIGINT on as Ctrl+C. While nobody reads
 // its console, the rebuild cannot end: its lines are far more than a pipe holds.
 TEST(CommandLine, AnInterruptedRebuildLeavesNoTemporary) {
     const Target& target = Target::Current();
@@ -348,13 +348,7 @@ TEST(CommandLine, AnInterruptedRebuildLeavesNoTemporary) {
     for (int signal : signals) {
         SCOPED_TRACE(strsignal(signal));
         const Session session;
-        const auto names = [&] {
-            Lines all;
-            for (const auto& item : fs::directory_iterator(session.folder.path()))
-                all.push_back(item.path().filename().string());
-            std::sort(all.begin(), all.end());
-            return all;
-        };
+        const auto names = [&] { return session.Names(); };
         session.Put("a.forge", archive);
         session.Put("a.forge.NEW", earlier);
         const auto run = target.Start({"-i", "a.forge", "out"}, session.folder.path());
@@ -365,10 +359,19 @@ TEST(CommandLine, AnInterruptedRebuildLeavesNoTemporary) {
         run->Signal(signal);
         const auto result = run->Finish();
         EXPECT_FALSE(result.timedOut);
-        if (!target.IsWindows()) {
+        // Windows console programs end with STATUS_CONTROL_C_EXIT, of which the status Wine
+        // gives Linux keeps the low byte.
+        if (target.IsWindows())
+            EXPECT_NE(result.status, 0);
+        else
             EXPECT_EQ(result.signal, signal);
-        }
-        EXPECT_EQ(names(), (Lines{"a.forge", "a.forge.NEW", "out"}));
+        // Windows removes a file marked for deletion as the process ends; Wine's server does so
+        // only once it notices the end, which can come a moment after.
+        const Lines expected = {"a.forge", "a.forge.NEW", "out"};
+        const auto ended = std::chrono::steady_clock::now();
+        while (names() != expected && std::chrono::steady_clock::now() - ended < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(names(), expected);
         EXPECT_EQ(ReadFileBytes(session.folder.path() / "a.forge.NEW"), earlier);
     }
 }

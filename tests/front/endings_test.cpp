@@ -277,6 +277,7 @@ TEST(Endings, AnInterruptedExportShowsALineForEveryFileItLeaves) {
         std::string line;
         while (shown.size() < 2000 && run->ReadLine(line))
             if (line.rfind("Exporting ", 0) == 0) shown.insert(line.substr(10));
+        ASSERT_EQ(shown.size(), 2000u) << "the export ended before it could be interrupted";
         run->Signal(signal);
         const auto result = run->Finish();
         EXPECT_FALSE(result.timedOut);
