@@ -9,6 +9,8 @@ namespace kestrin::platform::os {
 
 const std::string_view LineBreak = "\n";
 
+const bool SlashQuestionMarkAsksForUsage = false;
+
 // Nowhere is left to report a console that refuses output.
 void WriteStandardOutput(std::string_view text) { posix::WriteAll(STDOUT_FILENO, text); }
 

@@ -46,6 +46,8 @@ void WriteBytes(HANDLE output, std::string_view text) {
 
 const std::string_view LineBreak = "\r\n";
 
+const bool SlashQuestionMarkAsksForUsage = true;
+
 void WriteStandardOutput(std::string_view text) {
     const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
     if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
