@@ -260,7 +260,7 @@ grep -q '^ERROR: ' "$tmp/out" || fail "failed import: no ERROR line"
 
 # --- GTK's chooser, FLTK's choice where GTK is installed, on an account as fresh as a new user's:
 # GTK's complaints about its recently-used files stay out of the console. ------------------------
-if grep -q 'libgtk-x11-2\.0\.so\.0 ' <<<"$(ldconfig -p)"; then
+if grep -q 'libgtk-x11-2\.0\.so\.0 ' <<<"$(/sbin/ldconfig -p)"; then
   mkdir "$tmp/fresh-home"
   start_kestrin "$tmp/fresh-home"
   wait_window "$main_title"
