@@ -18,14 +18,29 @@ add_custom_command(OUTPUT ${package_build}/Readme.txt
   DEPENDS kestrin ${package_sources}/readme.cmake
   VERBATIM)
 
+# The maintainer of the Debian package, who also signs its changelog.
+set(KESTRIN_MAINTAINER "Kestrin Team <team@kestrin.example>")
+# The release date in the form of a Debian changelog (RFC 5322), which names the weekday.
+execute_process(COMMAND date -u -R -d ${KESTRIN_RELEASE_DATE}
+  OUTPUT_VARIABLE KESTRIN_RELEASE_DATE_RFC5322 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+
+# The man page and the changelog, each with the version and the release date, compressed as
+# Debian installs them.
 configure_file(${package_sources}/kestrin.1.in ${package_build}/man/kestrin.1 @ONLY)
 add_custom_command(OUTPUT ${package_build}/man/kestrin.1.gz
   COMMAND gzip -9nkf kestrin.1
   WORKING_DIRECTORY ${package_build}/man
   DEPENDS ${package_build}/man/kestrin.1
   VERBATIM)
+configure_file(${package_sources}/changelog.in ${package_build}/doc/changelog @ONLY)
+add_custom_command(OUTPUT ${package_build}/doc/changelog.gz
+  COMMAND gzip -9nkf changelog
+  WORKING_DIRECTORY ${package_build}/doc
+  DEPENDS ${package_build}/doc/changelog
+  VERBATIM)
 
-add_custom_target(kestrin_package_files ALL DEPENDS ${package_build}/Readme.txt ${package_build}/man/kestrin.1.gz)
+add_custom_target(kestrin_package_files ALL
+  DEPENDS ${package_build}/Readme.txt ${package_build}/man/kestrin.1.gz ${package_build}/doc/changelog.gz)
 
 # bin/kestrin, a relative link into the program folder, so that it holds wherever the tree lands.
 file(RELATIVE_PATH link_target /${CMAKE_INSTALL_BINDIR} /${KESTRIN_PROGRAM_DIR}/kestrin)
@@ -39,6 +54,7 @@ install(FILES ${package_build}/man/kestrin.1.gz DESTINATION ${CMAKE_INSTALL_MAND
 install(FILES ${package_sources}/kestrin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dialog/icon/kestrin.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrin RENAME copyright)
+install(FILES ${package_build}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrin)
 
 # The Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_GENERATOR DEB)
@@ -47,12 +63,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Export and import the entries of Anvil .forge archives")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Kestrin unpacks and repacks the .forge archives of games built on the Anvil engine, archive versions 25 to 29. It exports every entry of an archive as a raw file into a folder, and rebuilds the archive from such a folder beside the source, which is only ever read. Started without arguments it shows a small option window.")
+# Lines of at most 80 columns, as Debian's tools show them.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Kestrin unpacks and repacks the .forge archives of games built on the"
+  "Anvil engine, archive versions 25 to 29. It exports every entry of an"
+  "archive as a raw file into a folder, and rebuilds the archive from such"
+  "a folder beside the source, which is only ever read. Started without"
+  "arguments it shows a small option window.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the Kestrin authors")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KESTRIN_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# Depends: the libraries of kestrin-window as dpkg-shlibdeps finds them; kestrin itself is static.
+# Depends: the libraries of the programs as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,11 +1,13 @@
 #include "front/entry.h"
 
 #include "dialog/option_dialog.h"
+#include "front/conventional.h"
 #include "front/dispatch.h"
 #include "front/texts.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
+#include "platform/os_console.h"
 #include "platform/program.h"
 #include "streams/pending_file.h"
 
@@ -16,11 +18,12 @@ namespace {
 using platform::console::WriteError;
 using platform::console::WriteLine;
 
-// Readme.txt holds the banner and the usage text, in ASCII with CR LF line ends.
+// Readme.txt holds the banner and the usage text, in ASCII with the OS's line ends.
 std::string ReadmeText() {
     std::string text;
-    for (const char* line : {texts::Title, texts::Credit, texts::WebAddress, ""}) text.append(line).append("\r\n");
-    for (const char* line : texts::Usage) text.append(line).append("\r\n");
+    for (const char* line : {texts::Title, texts::Credit, texts::WebAddress, ""})
+        text.append(line).append(platform::os::LineBreak);
+    for (const char* line : texts::Usage) text.append(line).append(platform::os::LineBreak);
     return text;
 }
 
@@ -45,6 +48,7 @@ void WriteReadmeWhenMissing() {
 // Arguments 1 to 3 are the run values; a missing one is empty. A further one is refused: it is
 // most often a path with blanks that lost its quotes, whose run would go elsewhere.
 Outcome RunCommandLine(const std::vector<std::string>& arguments) {
+    if (const auto answered = RunConventionalOption(arguments)) return *answered;
     constexpr std::size_t RunValueCount = 3;
     if (arguments.size() > RunValueCount)
         return ArgumentError(texts::ExtraArgumentStart + arguments[RunValueCount] + texts::ExtraArgumentEnd);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "version.h"
+
 // The fixed console texts of the front end, exactly as the user sees them; the console layer
 // writes "ERROR: " in front of the error messages.
 namespace kestrin::front::texts {
@@ -16,6 +18,13 @@ inline constexpr std::array<const char*, 4> Usage = {
     "         -i = Import Files",
     "         -h = This Help",
 };
+
+// Arguments that other programs take, typed out of habit; each counts only alone. "/?" is the
+// form of Windows' own programs.
+inline constexpr const char* HelpOption = "--help";
+inline constexpr const char* WindowsHelpOption = "/?";
+inline constexpr const char* VersionOption = "--version";
+inline constexpr const char* VersionLine = KESTRIN_PRODUCT_NAME " " KESTRIN_VERSION_TEXT;
 
 inline constexpr const char* ReadmeName = "Readme.txt";
 inline constexpr const char* PressEnter = "Press ENTER to exit.";

@@ -3,11 +3,16 @@
 #include <cstddef>
 #include <string_view>
 
-// The console services that differ per OS, used by the console layer only.
+// The console services and conventions that differ per OS, used by the console layer; the front
+// end takes the line break and the help switch too.
 namespace kestrin::platform::os {
 
-// The OS's line break, ending every console line.
+// The OS's line break, ending every console line and every line of Readme.txt.
 extern const std::string_view LineBreak;
+
+// Whether "/?" alone asks a program for its usage, as it asks the OS's own console programs
+// (Windows).
+extern const bool SlashQuestionMarkAsksForUsage;
 
 // Writes UTF-8 text, made of whole lines, to standard output: the count of bytes the OS took,
 // all of them unless it refused some.

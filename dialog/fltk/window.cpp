@@ -10,6 +10,7 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -77,7 +78,22 @@ void MarkAsDialog(const Fl_Window& window) {
                     reinterpret_cast<unsigned char*>(&dialog), 1);
 }
 
+// GTK, which FLTK loads at run time for its native chooser, logs warnings of its own into the
+// console that shows the tool's lines: on an account without ~/.local/share, a few about
+// recently-used.xbel for every file picked. None is the user's to act on, so GLib's default log
+// handler, which every GTK message without a handler of its own goes to, becomes one that drops
+// them. Found at run time as FLTK finds GTK; without GTK loaded there is nothing to silence.
+void SilenceGtkLog() {
+    using LogHandler = void (*)(const char* domain, int level, const char* message, void* data);
+    using SetDefaultHandler = LogHandler (*)(LogHandler handler, void* data);
+    const auto setDefaultHandler =
+        reinterpret_cast<SetDefaultHandler>(::dlsym(RTLD_DEFAULT, "g_log_set_default_handler"));
+    if (setDefaultHandler != nullptr) setDefaultHandler([](const char*, int, const char*, void*) {}, nullptr);
+}
+
 std::optional<std::string> Choose(Fl_Native_File_Chooser& chooser) {
+    // FLTK has loaded GTK, when it uses it, as it created the chooser.
+    SilenceGtkLog();
     // 1 is a cancel and -1 a chooser that failed to show: either way nothing was chosen.
     if (chooser.show() != 0) return std::nullopt;
     return std::string(chooser.filename());

@@ -21,6 +21,8 @@ bool IsTerminal(int descriptor) { return ::isatty(descriptor) == 1; }
 
 const std::string_view LineBreak = "\n";
 
+const bool SlashQuestionMarkAsksForUsage = false;
+
 std::size_t WriteStandardOutput(std::string_view text) { return posix::WriteAll(STDOUT_FILENO, text); }
 
 // Only async-signal-safe calls: poll and write.

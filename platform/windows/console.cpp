@@ -60,6 +60,8 @@ std::size_t WriteBytes(HANDLE output, std::string_view text) {
 
 const std::string_view LineBreak = "\r\n";
 
+const bool SlashQuestionMarkAsksForUsage = true;
+
 std::size_t WriteStandardOutput(std::string_view text) {
     const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
     if (!IsValid(output)) return 0;

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # kestrin.exe's resources as Windows reads them, decompiled by the resource compiler: the
 # manifest's dependency on the themed common controls beside DPI awareness, the icon in every
-# size from 16 to 256, and the version resource with the version of the build.
+# size from 16 to 256, and the version resource: the version of the build, the short
+# description Task Manager shows, the company and LICENSE's copyright line.
 #   win32_resources.sh <windres> <kestrin.exe> <version, e.g. 1.0.0>
 set -uo pipefail
 windres=$1
 kestrin=$2
 version=$3
+copyright=$(grep -m 1 '^Copyright ' "$(dirname "$0")/../../LICENSE")
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -35,11 +37,13 @@ expected_lines=(
   " FILEVERSION $numbers"
   " PRODUCTVERSION $numbers"
   '      VALUE "ProductName", "Kestrin"'
+  '      VALUE "FileDescription", "Kestrin"'
+  '      VALUE "CompanyName", "Kestrin Team"'
+  "      VALUE \"LegalCopyright\", \"$copyright\""
   "      VALUE \"FileVersion\", \"$version\""
   "      VALUE \"ProductVersion\", \"$version\""
 )
 for line in "${expected_lines[@]}"; do
   grep -qxF "$line" <<<"$versioninfo" || fail "the version resource lacks [$line]:"$'\n'"$versioninfo"
 done
-grep -qE '^ +VALUE "FileDescription", "[^"]+"$' <<<"$versioninfo" || fail "the version resource has no description"
 echo "PASS"

@@ -2,8 +2,8 @@
 # The option window in a real X server of its own (Xvfb): size, place and picture, the name,
 # icon and kind it tells the desktop, the link, cancelled pickers by mouse and keyboard, closing
 # without a choice, the size at a higher desktop DPI, a completed export and import and a failed
-# import with the closing prompt, and the answer when there is no display at all; each with its
-# exit status.
+# import with the closing prompt, GTK's chooser on a fresh account with nothing of GTK's in the
+# console, and the answer when there is no display at all; each with its exit status.
 #   window_e2e.sh <kestrin> <sample.forge> <picture.jpg> <artefact folder>
 set -uo pipefail
 kestrin=$1
@@ -58,14 +58,16 @@ cp "$sample" "$tmp/work/sample.forge"
 mkdir -p "$tmp/work/games"
 cp "$sample" "$tmp/work/games/other.forge"
 
-# Started in the work folder, which is where FLTK's chooser opens, in a terminal of its own as
-# the desktop entry starts it; the test types into the terminal through a pipe. The terminal
-# neither echoes nor turns line ends into CR LF, so that its output reads as the program wrote it.
+# Started in the work folder, which is where FLTK's chooser opens, with the home given (the one
+# that pins FLTK's chooser by default), in a terminal of its own as the desktop entry starts it;
+# the test types into the terminal through a pipe. The terminal neither echoes nor turns line ends
+# into CR LF, so that its output, everything the programs write, reads as the program wrote it.
 start_kestrin() {
+  local home=${1:-$tmp/home}
   rm -f "$tmp/in" "$tmp/out"
   mkfifo "$tmp/in"
   exec 4<>"$tmp/in"
-  (cd "$tmp/work" && exec env HOME="$tmp/home" PATH="$tmp/bin:$PATH" \
+  (cd "$tmp/work" && exec env HOME="$home" PATH="$tmp/bin:$PATH" \
     script -qfec "stty -echo -onlcr; exec $(printf '%q' "$kestrin")" /dev/null <"$tmp/in" >"$tmp/out" 2>"$tmp/err") &
   kestrin_pid=$!
 }
@@ -260,5 +262,31 @@ eventually prompted || fail "failed import: no closing prompt"
 echo >&4
 finish_kestrin "failed import" 1
 grep -q '^ERROR: ' "$tmp/out" || fail "failed import: no ERROR line"
+
+# --- GTK's chooser, FLTK's choice where GTK is installed, on an account as fresh as a new user's:
+# GTK's complaints about its recently-used files stay out of the console. ------------------------
+if grep -q 'libgtk-x11-2\.0\.so\.0 ' <<<"$(/sbin/ldconfig -p)"; then
+  mkdir "$tmp/fresh-home"
+  start_kestrin "$tmp/fresh-home"
+  wait_window "$main_title"
+  click_export "$window"
+  wait_window "$archive_title"
+  picker=$window
+  gtk_loaded() { grep -q libgtk-x11-2 "/proc/$(window_program_pid)/maps"; }
+  gtk_loaded || fail "GTK's chooser: FLTK shows a chooser of its own"
+  focus "$picker"
+  # GTK's location entry swallows the keys typed while it opens.
+  xdotool key ctrl+l
+  sleep 1
+  xdotool type --delay 50 "$tmp/work/sample.forge"
+  xdotool key Return
+  cancel_picker "$folder_title"
+  focus "$(window_named "$main_title")"
+  xdotool key Escape
+  finish_kestrin "GTK's chooser"
+  console_is "$banner" || fail "GTK's chooser: the console holds more than the banner"
+else
+  echo "SKIP: GTK 2 is not installed; FLTK's own chooser is the only one (scripts/setup installs GTK)"
+fi
 
 echo "option window: all checks passed; screenshots in $artefacts"

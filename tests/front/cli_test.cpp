@@ -57,6 +57,36 @@ TEST(CommandLine, ArgumentErrorsPrintTheirLineAndTheUsage) {
     }
 }
 
+// "--help", "--version" and, on Windows, "/?" answer when they stand alone; with further
+// arguments, or in another form, they are arguments like any other.
+TEST(CommandLine, ConventionalOptionsAloneAnswerWithStatusZero) {
+    const bool windows = Target::Current().IsWindows();
+    const Lines missing = Join({Banner, {"Error: Missing command-line argument!"}, Usage});
+    struct Case {
+        std::vector<std::string> arguments;
+        Lines expected;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--help"}, Join({Banner, Usage}), 0},
+        {{"--version"}, Join({Banner, {"Kestrin " KESTRIN_VERSION}}), 0},
+        {{"/?"}, windows ? Join({Banner, Usage}) : missing, windows ? 0 : 2},
+        {{"--help", "x"}, missing, 2},
+        {{"--version", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (--version)"}, Usage}), 2},
+        {{"/?", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (/?)"}, Usage}), 2},
+        {{"--HELP"}, missing, 2},
+        {{"-help"}, missing, 2},
+        {{"/h"}, missing, 2},
+        {{"--version "}, missing, 2},
+    };
+    for (const auto& c : cases) {
+        Session session;
+        const auto result = session.Run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(result.lines, c.expected) << ::testing::PrintToString(c.arguments);
+    }
+}
+
 Bytes WithVersionBytes(Bytes bytes, const Bytes& version) {
     std::copy(version.begin(), version.end(), bytes.begin() + 9);
     return bytes;
@@ -494,10 +524,11 @@ TEST(CommandLine, ReadmeIsWrittenBesideTheExecutableWhenMissing) {
     fs::copy_file(target.Executable(), program);
     TempFolder elsewhere;
     ASSERT_EQ(target.Run(program.string(), {"-h", "a", "b"}, elsewhere.path()).status, 0);
-    const std::string expected =
-        "Kestrin Tool [PC]\r\nKestrin Team\r\nhttps://kestrin.example\r\n\r\n"
-        "Usage: [option] <File.forge> <OutputFolder>\r\nOptions: -e = Export Files\r\n"
-        "         -i = Import Files\r\n         -h = This Help\r\n";
+    // The line ends are those of the OS the program runs on.
+    const std::string eol = target.IsWindows() ? "\r\n" : "\n";
+    const std::string expected = "Kestrin Tool [PC]" + eol + "Kestrin Team" + eol + "https://kestrin.example" + eol + eol +
+                                 "Usage: [option] <File.forge> <OutputFolder>" + eol + "Options: -e = Export Files" +
+                                 eol + "         -i = Import Files" + eol + "         -h = This Help" + eol;
     EXPECT_EQ(ReadFileBytes(install.path() / "Readme.txt"), Bytes(expected.begin(), expected.end()));
     EXPECT_FALSE(fs::exists(elsewhere.path() / "Readme.txt"));
 

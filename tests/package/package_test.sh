@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Unpacks each download that scripts/package wrote into a fresh folder and runs it as a user
 # would, from a working folder of its own: export and import of an archive of every layout, checked
-# byte for byte, and nothing written into the unpacked programs' folders. Also checks the Debian
-# package's fields and files, and that `cmake --install` lays out the same tree.
+# byte for byte, and nothing written into the unpacked programs' folders. Also checks what each
+# download holds beside the programs, the Debian package's fields and files and lintian's verdict
+# on it (where lintian is installed), the version strings of kestrin.exe, and that
+# `cmake --install` lays out the same tree as the package.
 #
 #   package_test.sh DIST PACKAGE_FIXTURE WINE_PREFIX LINUX_BUILD
 #
@@ -18,6 +20,7 @@ wine_prefix=$(realpath -m "$3")
 linux_build=$(realpath "$4")
 
 version=$(sed -n 's/^project(Kestrin VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+release_date=$(sed -n 's/^set(KESTRIN_RELEASE_DATE \([0-9-]*\))$/\1/p' "$root/CMakeLists.txt")
 layouts=(v25 v25-ac1 v26 v27 v28 v29)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -48,6 +51,20 @@ lacks_text() { ! grep -qF -- "$2" <<<"$1"; }
 has_text() { grep -qF -- "$2" <<<"$1"; }
 ends_well() { has_line "$1" "Done." && lacks_text "$1" "ERROR: "; }
 needs_no_library() { ! objdump -p "$1" | grep -q NEEDED; }
+needs_libraries() { ! needs_no_library "$1"; }
+# The man page's title line names the version and its release date.
+man_page_dated() { has_line "$1" ".TH KESTRIN 1 \"$release_date\" \"Kestrin $version\" \"User Commands\""; }
+# A text file whose lines all end with CR LF and which is `original` apart from the CRs.
+crlf_copy_of() { ! grep -qv $'\r$' "$1" && cmp -s <(tr -d '\r' <"$1") "$2"; }
+# The manifest, icon and version resource of a kestrin.exe, as the Windows build's test reads them.
+exe_resources_hold() { "$root/tests/dialog/win32_resources.sh" x86_64-w64-mingw32-windres "$1" "$version" >/dev/null; }
+# lintian's tags of at least warning level, shown when there are any.
+lintian_clean() {
+  local tags
+  tags=$(lintian --fail-on error,warning "$1" 2>/dev/null) && return
+  echo "$tags"
+  return 1
+}
 # The package that installed a library, under either name that a merged /usr gives it.
 package_of() {
   local candidate
@@ -129,9 +146,16 @@ if [ -f "$tarball" ]; then
   mkdir "$work/tar"
   tar -xzf "$tarball" -C "$work/tar"
   folder="$work/tar/kestrin-$version-linux-x86_64"
-  check "tarball: one folder with the programs, Readme.txt, README.md and LICENSE" same_names "$work/tar" \
-    "$(printf '%s\n' . ./kestrin-$version-linux-x86_64 ./kestrin-$version-linux-x86_64/{LICENSE,README.md,Readme.txt,kestrin,kestrin-window} | sort)"
+  check "tarball: one folder with the programs, Readme.txt, README.md, kestrin.1 and LICENSE" same_names "$work/tar" \
+    "$(printf '%s\n' . ./kestrin-$version-linux-x86_64 \
+      ./kestrin-$version-linux-x86_64/{LICENSE,README.md,Readme.txt,kestrin,kestrin-window,kestrin.1} | sort)"
   check "tarball: kestrin needs no shared library" needs_no_library "$folder/kestrin"
+  # The developers' README needs the source tree; the user's one only what the folder holds.
+  check "tarball: README.md is the user's README" cmp "$folder/README.md" "$root/package/README.md"
+  for tree_folder in scripts/ samples/; do
+    check "tarball: README.md names no $tree_folder" lacks_text "$(cat "$folder/README.md")" "$tree_folder"
+  done
+  check "tarball: the man page names version $version of $release_date" man_page_dated "$(cat "$folder/kestrin.1")"
   runs_as_unpacked tar "$work/tar" "$folder/kestrin" "$folder/Readme.txt" "$folder/kestrin"
 fi
 
@@ -142,21 +166,25 @@ if [ -f "$deb" ]; then
   check "deb: Architecture is amd64" equal_text "$(dpkg-deb -f "$deb" Architecture)" amd64
   mkdir "$work/deb"
   dpkg-deb -x "$deb" "$work/deb"
-  window="$work/deb/usr/lib/kestrin/kestrin-window"
-  # The packages of the libraries that kestrin-window loads, found apart from dpkg-shlibdeps.
-  library_packages=$(objdump -p "$window" | awk '/NEEDED/ {print $2}' | while read -r library; do
-    path=$(ldd "$window" | awk -v name="$library" '$1 == name {print $3}')
-    package_of "$path"
+  programs=("$work/deb/usr/lib/kestrin/kestrin" "$work/deb/usr/lib/kestrin/kestrin-window")
+  # Debian links against its shared libraries; the static kestrin is the tarball's.
+  check "deb: kestrin is linked dynamically" needs_libraries "${programs[0]}"
+  # The packages of the libraries that the programs load, found apart from dpkg-shlibdeps.
+  library_packages=$(for program in "${programs[@]}"; do
+    objdump -p "$program" | awk '/NEEDED/ {print $2}' | while read -r library; do
+      path=$(ldd "$program" | awk -v name="$library" '$1 == name {print $3}')
+      package_of "$path"
+    done
   done | sort -u)
   depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort -u)
-  check "deb: the packages of kestrin-window's libraries are found" test -n "$library_packages"
+  check "deb: the packages of the programs' libraries are found" test -n "$library_packages"
   check "deb: Depends names those packages ($(echo $depends))" equal_text "$depends" "$library_packages"
   check "deb: the programs and Readme.txt in /usr/lib/kestrin" same_names "$work/deb/usr/lib/kestrin" \
     "$(printf '%s\n' . ./Readme.txt ./kestrin ./kestrin-window | sort)"
   check "deb: /usr/bin/kestrin is a relative link to /usr/lib/kestrin/kestrin" \
     equal_text "$(readlink "$work/deb/usr/bin/kestrin")" ../lib/kestrin/kestrin
   man=$(zcat "$work/deb/usr/share/man/man1/kestrin.1.gz" 2>/dev/null)
-  check "deb: the man page names version $version" has_text "$man" "Kestrin $version"
+  check "deb: the man page names version $version of $release_date" man_page_dated "$man"
   for section in SYNOPSIS OPTIONS FILES "EXIT STATUS"; do
     check "deb: the man page has $section" has_line "$man" ".SH $section"
   done
@@ -167,6 +195,18 @@ if [ -f "$deb" ]; then
   check "deb: the desktop entry starts /usr/bin/$exec_name" test -L "$work/deb/usr/bin/$exec_name"
   check "deb: the desktop entry runs in a terminal" grep -qx Terminal=true "$desktop"
   check "deb: the desktop entry's icon is a PNG image" is_png "$work/deb/usr/share/icons/hicolor/256x256/apps/$icon_name.png"
+  # The changelog's one entry: this version, signed on its release date.
+  changelog=$(zcat "$work/deb/usr/share/doc/kestrin/changelog.gz" 2>/dev/null)
+  check "deb: the changelog's entry is version $version" equal_text "$(head -n 1 <<<"$changelog")" \
+    "kestrin ($version) unstable; urgency=medium"
+  signed=$(sed -n 's/^ -- .*>  //p' <<<"$changelog")
+  check "deb: the changelog's entry is signed on $release_date (got [$signed])" equal_text \
+    "$(date -u -d "$signed" +%F 2>/dev/null)" "$release_date"
+  if command -v lintian >/dev/null; then
+    check "deb: lintian reports no error and no warning" lintian_clean "$deb"
+  else
+    echo "SKIP: lintian is not installed; scripts/setup installs it"
+  fi
   runs_as_unpacked deb "$work/deb" "$work/deb/usr/bin/kestrin" "$work/deb/usr/lib/kestrin/Readme.txt" \
     "$work/deb/usr/lib/kestrin/kestrin"
 
@@ -176,17 +216,20 @@ if [ -f "$deb" ]; then
     "$(cd "$work/install" && find . | sort)" "$(cd "$work/deb/usr" && find . | sort)"
 fi
 
-# The Windows zip: its files at the top, kestrin.exe run under Wine.
+# The Windows zip: one folder, kestrin.exe run under Wine.
 if [ -f "$zip" ]; then
   mkdir "$work/zip"
   unzip -q "$zip" -d "$work/zip"
-  check "zip: kestrin.exe, Readme.txt and LICENSE" same_names "$work/zip" \
-    "$(printf '%s\n' . ./LICENSE ./Readme.txt ./kestrin.exe | sort)"
+  folder="$work/zip/kestrin-$version"
+  check "zip: one folder with kestrin.exe, Readme.txt and LICENSE.txt" same_names "$work/zip" \
+    "$(printf '%s\n' . ./kestrin-$version ./kestrin-$version/{LICENSE.txt,Readme.txt,kestrin.exe} | sort)"
+  check "zip: LICENSE.txt is LICENSE with CR LF line ends" crlf_copy_of "$folder/LICENSE.txt" "$root/LICENSE"
+  check "zip: kestrin.exe's resources, version strings included" exe_resources_hold "$folder/kestrin.exe"
   wine_run=("$root/scripts/wine-run" "$wine_prefix")
   before=$(listing "$work/zip")
-  round_trips zip "${wine_run[@]}" "$work/zip/kestrin.exe"
+  round_trips zip "${wine_run[@]}" "$folder/kestrin.exe"
   check "zip: the runs wrote nothing into the program folder" equal_text "$(listing "$work/zip")" "$before"
-  shipped_readme_is_written_one zip "$work/zip/Readme.txt" "$work/zip/kestrin.exe" "${wine_run[@]}"
+  shipped_readme_is_written_one zip "$folder/Readme.txt" "$folder/kestrin.exe" "${wine_run[@]}"
 fi
 
 echo "package_test: $passed passed, $failed failed"
