@@ -1,6 +1,9 @@
 #include "anvil/import_account.h"
 
 #include <charconv>
+#include <iterator>
+
+#include "anvil/entry.h"
 
 namespace kestrin::anvil {
 
@@ -11,33 +14,47 @@ bool EndsWith(std::string_view name, std::string_view extension) {
            platform::SameFileName(name.substr(name.size() - extension.size()), extension);
 }
 
-// The entry index a file name begins with ("12-x.data" begins with 12); -1 when it begins with
-// none below `entries`.
-int32_t IndexOf(std::string_view name, int32_t entries) {
+// The entry index a file name begins with ("12-x.data" begins with 12); -1 without one.
+int32_t IndexOf(std::string_view name) {
     int32_t index = -1;
     const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), index);
-    if (error != std::errc() || end == name.data() + name.size() || *end != '-' || index >= entries) return -1;
+    if (error != std::errc() || end == name.data() + name.size() || *end != '-') return -1;
     return index;
 }
 
-void Keep(TImportAccount& account, TUnusedFile unused) {
-    ++account.UnusedCount;
-    account.Unused.insert(std::move(unused));
-    if (account.Unused.size() > TImportAccount::KeptUnused) account.Unused.erase(std::prev(account.Unused.end()));
+void Keep(ImportAccount& account, UnusedFile unused) {
+    ++account.unusedCount;
+    account.unused.insert(std::move(unused));
+    if (account.unused.size() > ImportAccount::KeptUnused) account.unused.erase(std::prev(account.unused.end()));
 }
 
 }  // namespace
 
-void NoteUnusedFiles(platform::FolderListing& listing, std::string_view extension, int32_t entries,
-                     const std::function<std::string(int32_t)>& entryFileName, TImportAccount& account) {
+TakenFiles::TakenFiles(int32_t entries) : nameMarks_(static_cast<std::size_t>(entries), NotTaken) {}
+
+// A name whose hash happens to be the mark of no file takes the hash next to it: two names that
+// share a hash are told apart only by chance, and then at worst an unused file goes unnamed.
+uint64_t TakenFiles::MarkOf(std::string_view fileName) {
+    const uint64_t hash = platform::FileNameHash(fileName);
+    return hash == NotTaken ? hash + 1 : hash;
+}
+
+void TakenFiles::Take(int32_t entry, std::string_view fileName) {
+    nameMarks_[static_cast<std::size_t>(entry)] = MarkOf(fileName);
+    ++count_;
+}
+
+bool TakenFiles::Took(int32_t entry, std::string_view fileName) const {
+    if (entry < 0 || static_cast<std::size_t>(entry) >= nameMarks_.size()) return false;
+    return nameMarks_[static_cast<std::size_t>(entry)] == MarkOf(fileName);
+}
+
+void NoteUnusedFiles(platform::FolderListing& listing, const TakenFiles& taken, ImportAccount& account) {
     std::string name;
     platform::ItemKind kind{};
     while (listing.Next(name, kind)) {
-        if (!EndsWith(name, extension)) continue;
-        if (kind == platform::ItemKind::File) {
-            const int32_t index = IndexOf(name, entries);
-            if (index >= 0 && platform::SameFileName(name, entryFileName(index))) continue;
-        }
+        if (!EndsWith(name, DataExtension)) continue;
+        if (kind == platform::ItemKind::File && taken.Took(IndexOf(name), name)) continue;
         Keep(account, {name, kind});
     }
 }

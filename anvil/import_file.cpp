@@ -2,14 +2,15 @@
 
 #include <limits>
 
+#include "anvil/messages.h"
 #include "platform/error.h"
 
 namespace kestrin::anvil {
 
-std::optional<TFileStream> OpenImportFile(const std::string& FileName) {
-    auto file = TFileStream::OpenIfFile(FileName);
+std::optional<FileStream> OpenImportFile(const std::string& path) {
+    auto file = FileStream::OpenIfFile(path);
     if (file && file->Size() > std::numeric_limits<int32_t>::max())
-        throw Error("The file " + FileName + " is too large for the archive: an entry holds less than 2 GiB.");
+        throw Error(messages::FileTooLargeStart + path + messages::FileTooLargeEnd);
     return file;
 }
 

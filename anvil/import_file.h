@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "streams/stream.h"
+#include "streams/file_stream.h"
 
 namespace kestrin::anvil {
 
-// The exported file `FileName`, open for reading; nothing when there is no such file (only a
-// regular file counts). A file too large for an entry's 32-bit size fields raises Error.
-std::optional<TFileStream> OpenImportFile(const std::string& FileName);
+// The exported file at `path`, open for reading; nothing when no regular file stands there. A
+// file too large for an entry's 32-bit size fields raises Error.
+std::optional<FileStream> OpenImportFile(const std::string& path);
 
 }  // namespace kestrin::anvil

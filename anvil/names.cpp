@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "anvil/messages.h"
 #include "platform/error.h"
 #include "platform/utf16.h"
 
@@ -33,7 +34,7 @@ bool IsInvalidNameChar(char32_t c) {
 std::string DecodeName(const bytes<128>& field) {
     const auto end = std::find(field.begin(), field.end(), uint8_t{0});
     std::string name(field.begin(), end);
-    if (!platform::IsValidUtf8(name)) throw Error("An entry name in the archive is not valid UTF-8.");
+    if (!platform::IsValidUtf8(name)) throw Error(messages::NameNotUtf8);
     return name;
 }
 

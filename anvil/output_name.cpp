@@ -6,9 +6,9 @@
 
 namespace kestrin::anvil {
 
-void CheckNotTheArchive(const TFileStream& archive, const std::string& fileName) {
-    if (archive.IsNamedBy(fileName))
-        throw Error(messages::OutputIsArchiveStart + platform::FullPath(fileName) + messages::OutputIsArchiveEnd);
+void CheckNotTheArchive(const FileStream& archive, const std::string& path) {
+    if (archive.IsNamedBy(path))
+        throw Error(messages::OutputIsArchiveStart + platform::FullPath(path) + messages::OutputIsArchiveEnd);
 }
 
 }  // namespace kestrin::anvil

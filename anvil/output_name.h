@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "streams/stream.h"
+#include "streams/file_stream.h"
 
 namespace kestrin::anvil {
 
-// Raises Error, naming the file, when `fileName` is the archive open as `archive`: creating a
-// file there would remove the archive's name, and with it the source.
-void CheckNotTheArchive(const TFileStream& archive, const std::string& fileName);
+// Raises Error, naming the file, when `path` is the archive open as `archive`: creating a file
+// there would remove the archive's name, and with it the source.
+void CheckNotTheArchive(const FileStream& archive, const std::string& path);
 
 }  // namespace kestrin::anvil

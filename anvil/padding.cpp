@@ -17,7 +17,7 @@ int64_t PositionPadding(int64_t position, int32_t index, int32_t count, bool isA
 }
 
 int64_t RecordSizePadding(int64_t dataSize) {
-    const int64_t used = (dataSize + int64_t{sizeof(TForgeRAWDataTable)}) % SmallBlock;
+    const int64_t used = (dataSize + int64_t{sizeof(RawRecord)}) % SmallBlock;
     return used == 0 ? 0 : SmallBlock - used;
 }
 

@@ -8,25 +8,25 @@
 
 namespace kestrin::anvil {
 
-TRebuildOutput::TRebuildOutput(TFileStream& file)
+RebuildOutput::RebuildOutput(FileStream& file)
     : file_(file), gathered_(new uint8_t[static_cast<std::size_t>(GatherSize)]) {}
 
-uint8_t* TRebuildOutput::Room(int64_t count) {
+uint8_t* RebuildOutput::Room(int64_t count) {
     if (size_ + count > GatherSize) Flush();
     return gathered_.get() + size_;
 }
 
-void TRebuildOutput::Write(const void* bytes, int64_t count) {
+void RebuildOutput::Write(const void* bytes, int64_t count) {
     if (count >= GatherSize) {
         Flush();
-        file_.WriteBuffer(bytes, count);
+        file_.WriteExact(bytes, count);
         return;
     }
     std::memcpy(Room(count), bytes, static_cast<std::size_t>(count));
     size_ += count;
 }
 
-void TRebuildOutput::WriteZeros(int64_t count) {
+void RebuildOutput::WriteZeros(int64_t count) {
     while (count > 0) {
         const int64_t piece = std::min(count, GatherSize);
         std::memset(Room(piece), 0, static_cast<std::size_t>(piece));
@@ -35,7 +35,7 @@ void TRebuildOutput::WriteZeros(int64_t count) {
     }
 }
 
-void TRebuildOutput::Copy(TFileStream& source, int64_t position, int64_t count) {
+void RebuildOutput::Copy(FileStream& source, int64_t position, int64_t count) {
     source.SetPosition(position);
     if (count < 0) RaiseRangeError();
     if (count >= GatherSize) {
@@ -44,12 +44,12 @@ void TRebuildOutput::Copy(TFileStream& source, int64_t position, int64_t count) 
         return;
     }
     // Read straight into the gathering: a failure discards the whole rebuilt archive anyway.
-    source.ReadBuffer(Room(count), count);
+    source.ReadExact(Room(count), count);
     size_ += count;
 }
 
-void TRebuildOutput::Flush() {
-    file_.WriteBuffer(gathered_.get(), size_);
+void RebuildOutput::Flush() {
+    file_.WriteExact(gathered_.get(), size_);
     size_ = 0;
 }
 

@@ -2,26 +2,31 @@
 
 #include <type_traits>
 
-#include "anvil/records.h"
-#include "streams/stream.h"
+#include "streams/file_stream.h"
 
-// Records move between a stream and memory as their byte images.
+// Records move between a file and memory as their byte images.
 namespace kestrin::anvil {
 
 template <typename Record>
 concept ForgeRecord = std::is_trivially_copyable_v<Record> && alignof(Record) == 1;
 
-// A plain read of the record's size: bytes the stream cannot deliver stay zero.
+// A plain read of the record's size at the file's position: bytes the file does not hold stay zero.
 template <ForgeRecord Record>
-Record ReadRecord(TStream& stream) {
+Record ReadRecord(FileStream& file) {
     Record record{};
-    stream.Read(&record, sizeof record);
+    file.Read(&record, sizeof record);
     return record;
 }
 
 template <ForgeRecord Record>
-void WriteRecord(TStream& stream, const Record& record) {
-    stream.WriteBuffer(&record, sizeof record);
+Record ReadRecordAt(FileStream& file, int64_t offset) {
+    file.SetPosition(offset);
+    return ReadRecord<Record>(file);
+}
+
+template <ForgeRecord Record>
+void WriteRecord(FileStream& file, const Record& record) {
+    file.WriteExact(&record, sizeof record);
 }
 
 }  // namespace kestrin::anvil

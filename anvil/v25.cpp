@@ -6,6 +6,6 @@
 
 namespace kestrin::anvil {
 
-template class TForgeArchive<Tv25Layout, Tv25Forge>;
+template class Archive<LayoutV25>;
 
 }  // namespace kestrin::anvil

@@ -6,6 +6,6 @@
 
 namespace kestrin::anvil {
 
-template class TForgeArchive<Tv26Layout, Tv26Forge>;
+template class Archive<LayoutV26>;
 
 }  // namespace kestrin::anvil

@@ -4,22 +4,22 @@
 
 namespace kestrin::anvil {
 
-// Version 26: raw data records in front of the entries, each record with its entry padded to
-// whole 2048-byte blocks; a chained second file-data block is not carried.
-struct Tv26Layout {
+// Version 26: raw records in front of the entries, each record with its entry padded to whole
+// 2048-byte blocks; a chained second file-data block is not carried.
+struct LayoutV26 {
     static constexpr int32_t Version = 26;
-    using TForgeHeader = TForgeHeaderV26;
-    using TForgeIndexTable = TForgeIndexTableV25;
-    using TForgeNameTable = TForgeNameTableV25;
-    static constexpr bool HasRAWDataTable = true;
+    using Header = HeaderV26;
+    using IndexRecord = IndexRecordV25;
+    using NameRecord = NameRecordV25;
+    static constexpr bool HasRawRecords = true;
     static constexpr bool HasAC1Kind = false;
     static constexpr EntryPadding Padding = EntryPadding::ToRecordSizeBlock;
-    static constexpr GhostTableRule Ghost = GhostTableRule::Never;
-    static constexpr bool AnnouncesGhostTables = false;
+    static constexpr SecondBlockRule CarriesSecondBlock = SecondBlockRule::Never;
+    static constexpr bool AnnouncesSecondBlock = false;
 };
 
-class Tv26Forge final : public TForgeArchive<Tv26Layout, Tv26Forge> {};
+using ArchiveV26 = Archive<LayoutV26>;
 
-extern template class TForgeArchive<Tv26Layout, Tv26Forge>;
+extern template class Archive<LayoutV26>;
 
 }  // namespace kestrin::anvil

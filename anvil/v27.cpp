@@ -6,6 +6,6 @@
 
 namespace kestrin::anvil {
 
-template class TForgeArchive<Tv27Layout, Tv27Forge>;
+template class Archive<LayoutV27>;
 
 }  // namespace kestrin::anvil

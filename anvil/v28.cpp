@@ -6,6 +6,6 @@
 
 namespace kestrin::anvil {
 
-template class TForgeArchive<Tv28Layout, Tv28Forge>;
+template class Archive<LayoutV28>;
 
 }  // namespace kestrin::anvil

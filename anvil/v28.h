@@ -6,20 +6,20 @@ namespace kestrin::anvil {
 
 // Version 28: laid out as version 27; a chained second file-data block is carried to the end of
 // a rebuilt archive.
-struct Tv28Layout {
+struct LayoutV28 {
     static constexpr int32_t Version = 28;
-    using TForgeHeader = TForgeHeaderV27;
-    using TForgeIndexTable = TForgeIndexTableV27;
-    using TForgeNameTable = TForgeNameTableV27;
-    static constexpr bool HasRAWDataTable = false;
+    using Header = HeaderV27;
+    using IndexRecord = IndexRecordV27;
+    using NameRecord = NameRecordV27;
+    static constexpr bool HasRawRecords = false;
     static constexpr bool HasAC1Kind = false;
     static constexpr EntryPadding Padding = EntryPadding::None;
-    static constexpr GhostTableRule Ghost = GhostTableRule::WhenChained;
-    static constexpr bool AnnouncesGhostTables = true;
+    static constexpr SecondBlockRule CarriesSecondBlock = SecondBlockRule::WhenChained;
+    static constexpr bool AnnouncesSecondBlock = true;
 };
 
-class Tv28Forge final : public TForgeArchive<Tv28Layout, Tv28Forge> {};
+using ArchiveV28 = Archive<LayoutV28>;
 
-extern template class TForgeArchive<Tv28Layout, Tv28Forge>;
+extern template class Archive<LayoutV28>;
 
 }  // namespace kestrin::anvil

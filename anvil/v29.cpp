@@ -6,6 +6,6 @@
 
 namespace kestrin::anvil {
 
-template class TForgeArchive<Tv29Layout, Tv29Forge>;
+template class Archive<LayoutV29>;
 
 }  // namespace kestrin::anvil

@@ -5,20 +5,20 @@
 namespace kestrin::anvil {
 
 // Version 29: as version 28, with 320-byte name records.
-struct Tv29Layout {
+struct LayoutV29 {
     static constexpr int32_t Version = 29;
-    using TForgeHeader = TForgeHeaderV27;
-    using TForgeIndexTable = TForgeIndexTableV27;
-    using TForgeNameTable = TForgeNameTableV29;
-    static constexpr bool HasRAWDataTable = false;
+    using Header = HeaderV27;
+    using IndexRecord = IndexRecordV27;
+    using NameRecord = NameRecordV29;
+    static constexpr bool HasRawRecords = false;
     static constexpr bool HasAC1Kind = false;
     static constexpr EntryPadding Padding = EntryPadding::None;
-    static constexpr GhostTableRule Ghost = GhostTableRule::WhenChained;
-    static constexpr bool AnnouncesGhostTables = true;
+    static constexpr SecondBlockRule CarriesSecondBlock = SecondBlockRule::WhenChained;
+    static constexpr bool AnnouncesSecondBlock = true;
 };
 
-class Tv29Forge final : public TForgeArchive<Tv29Layout, Tv29Forge> {};
+using ArchiveV29 = Archive<LayoutV29>;
 
-extern template class TForgeArchive<Tv29Layout, Tv29Forge>;
+extern template class Archive<LayoutV29>;
 
 }  // namespace kestrin::anvil

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <type_traits>
+#include <variant>
 
 #include "anvil/v25.h"
 #include "anvil/v26.h"
@@ -11,21 +15,30 @@
 
 namespace kestrin::anvil {
 
-template <typename... Forges>
-struct TypeList {
-    // `Into<Front..., Forges...>`, such as a variant that holds an object of any of the classes.
-    template <template <typename...> class Into, typename... Front>
-    using Apply = Into<Front..., Forges...>;
+template <typename... Archives>
+struct ArchiveList {
+    // `Into<Archives...>`, such as a variant that holds an archive of any of the versions.
+    template <template <typename...> class Into>
+    using Apply = Into<Archives...>;
 
-    // Calls `action(std::type_identity<Forge>{})` for the class whose Version is `version`;
+    static constexpr std::array<int32_t, sizeof...(Archives)> Versions = {Archives::Version...};
+
+    // Calls `action(std::type_identity<Archive>{})` for the class whose Version is `version`;
     // false, without calling it, when no class has that version.
     template <typename Action>
     static bool Select(int32_t version, Action&& action) {
-        return ((Forges::Version == version ? (action(std::type_identity<Forges>{}), true) : false) || ...);
+        return ((Archives::Version == version ? (action(std::type_identity<Archives>{}), true) : false) || ...);
     }
 };
 
-// The archive classes, one per supported archive version.
-using ForgeVersions = TypeList<Tv25Forge, Tv26Forge, Tv27Forge, Tv28Forge, Tv29Forge>;
+// The archive classes, one per archive version read.
+using ArchiveVersions = ArchiveList<ArchiveV25, ArchiveV26, ArchiveV27, ArchiveV28, ArchiveV29>;
+
+// An archive of any version read, of the class of its version.
+using AnyArchive = ArchiveVersions::Apply<std::variant>;
+
+// Reads the archive at `path`, open as `file`, with the class of `version`: nothing when no class
+// reads that version. The class's own checks raise Error.
+std::optional<AnyArchive> OpenArchiveAs(int32_t version, std::string path, FileStream file, const MainHeader& mainHeader);
 
 }  // namespace kestrin::anvil

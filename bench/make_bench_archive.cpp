@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/forge_builder.h"
+#include "fixtures/forge_builder.h"
 
 namespace {
 

@@ -1,16 +1,13 @@
 #include "front/dispatch.h"
 
-#include <algorithm>
-#include <array>
 #include <exception>
-#include <string>
 #include <string_view>
 
-#include "front/entry.h"
 #include "front/runs.h"
 #include "front/texts.h"
 #include "platform/console.h"
 #include "platform/error.h"
+#include "platform/os_console.h"
 
 namespace kestrin::front {
 
@@ -18,19 +15,31 @@ namespace {
 
 using platform::console::WriteLine;
 
-// Compared whole and case-sensitively, in this order.
-constexpr std::array<std::string_view, 3> OptionTable = {"-e", "-i", "-h"};
+Outcome ShowUsage(const RunValues&) {
+    PrintUsage();
+    return Outcome::Done;
+}
 
-Outcome RunTrapped(bool (*run)()) {
+struct OptionRun {
+    std::string_view option;
+    Outcome (*run)(const RunValues&);
+};
+
+// Compared whole and case-sensitively, in this order.
+constexpr OptionRun OptionTable[] = {
+    {"-e", ExportRun},
+    {"-i", ImportRun},
+    {"-h", ShowUsage},
+};
+
+Outcome RunTrapped(const OptionRun& option, const RunValues& values) {
     try {
-        return run() ? Outcome::Done : Outcome::Failed;
+        return option.run(values);
     } catch (const std::exception& error) {
         platform::console::WriteError(MessageOf(error));
         return Outcome::Failed;
     }
 }
-
-}  // namespace
 
 Outcome ArgumentError(const std::string& line) {
     WriteLine(line);
@@ -38,17 +47,44 @@ Outcome ArgumentError(const std::string& line) {
     return Outcome::ArgumentError;
 }
 
-Outcome DispatchOption() {
-    const auto& values = Run();
-    if (values.Option.empty() || values.ForgeFile.empty() || values.OutputFolder.empty())
-        return ArgumentError(texts::MissingArgument);
-    const auto found = std::find(OptionTable.begin(), OptionTable.end(), values.Option);
-    switch (found - OptionTable.begin()) {
-        case 0: return RunTrapped(ExportFiles);
-        case 1: return RunTrapped(ImportFiles);
-        case 2: PrintUsage(); return Outcome::Done;
-        default: return ArgumentError(texts::WrongArgumentStart + values.Option + texts::WrongArgumentEnd);
+// The arguments other programs take, typed out of habit: each counts only alone.
+bool AsksForUsage(const std::string& argument) {
+    return argument == texts::HelpOption ||
+           (argument == texts::WindowsHelpOption && platform::os::SlashQuestionMarkAsksForUsage);
+}
+
+}  // namespace
+
+Outcome DispatchCommandLine(const std::vector<std::string>& arguments) {
+    if (arguments.size() == 1 && AsksForUsage(arguments[0])) {
+        PrintUsage();
+        return Outcome::Done;
     }
+    if (arguments.size() == 1 && arguments[0] == texts::VersionOption) {
+        WriteLine(texts::VersionLine);
+        return Outcome::Done;
+    }
+    // A further argument is most often a path with blanks that lost its quotes, whose run would
+    // go elsewhere.
+    constexpr std::size_t RunValueCount = 3;
+    if (arguments.size() > RunValueCount)
+        return ArgumentError(texts::ExtraArgumentStart + arguments[RunValueCount] + texts::ExtraArgumentEnd);
+    const auto argument = [&](std::size_t i) { return i < arguments.size() ? arguments[i] : std::string(); };
+    return Dispatch({argument(0), argument(1), argument(2)});
+}
+
+Outcome Dispatch(const RunValues& values) {
+    if (values.option.empty() || values.archivePath.empty() || values.outputFolder.empty())
+        return ArgumentError(texts::MissingArgument);
+    for (const auto& option : OptionTable)
+        if (values.option == option.option) return RunTrapped(option, values);
+    return ArgumentError(texts::WrongArgumentStart + values.option + texts::WrongArgumentEnd);
+}
+
+void PrintUsage() {
+    WriteLine("");
+    for (const char* line : texts::Usage) WriteLine(line);
+    WriteLine("");
 }
 
 }  // namespace kestrin::front

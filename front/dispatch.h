@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kestrin::front {
 
@@ -11,12 +12,23 @@ enum class Outcome {
     ArgumentError,  // the arguments were missing or wrong
 };
 
+// What a run is asked to do: an option, an archive and a folder. An empty text is a value that
+// was not given.
+struct RunValues {
+    std::string option;
+    std::string archivePath;
+    std::string outputFolder;
+};
+
+// The action of a command line: "--help", "--version" and, on Windows, "/?" each answer alone;
+// more than three arguments are an argument error; otherwise the first three are the run values.
+Outcome DispatchCommandLine(const std::vector<std::string>& arguments);
+
 // Turns the run values into one action: the export run, the import run, the usage text, or an
 // argument error followed by the usage text. Every error raised during a run ends it here, as
 // one "ERROR: " line.
-Outcome DispatchOption();
+Outcome Dispatch(const RunValues& values);
 
-// Writes `line`, then the usage text.
-Outcome ArgumentError(const std::string& line);
+void PrintUsage();
 
 }  // namespace kestrin::front

@@ -1,7 +1,6 @@
 #include "front/entry.h"
 
 #include "dialog/option_dialog.h"
-#include "front/conventional.h"
 #include "front/dispatch.h"
 #include "front/texts.h"
 #include "platform/console.h"
@@ -17,6 +16,10 @@ namespace {
 
 using platform::console::WriteError;
 using platform::console::WriteLine;
+
+void PrintBanner() {
+    for (const char* line : {texts::Title, texts::Credit, texts::WebAddress, ""}) WriteLine(line);
+}
 
 // Readme.txt holds the banner and the usage text, in ASCII with the OS's line ends.
 std::string ReadmeText() {
@@ -38,25 +41,11 @@ void WriteReadmeWhenMissing() {
     // reason to stop or to repeat a warning at every start.
     try {
         const std::string text = ReadmeText();
-        TPendingFile readme(path);
-        readme.Stream().WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+        PendingFile readme(path);
+        readme.Stream().WriteExact(text.data(), static_cast<int64_t>(text.size()));
         readme.Commit();
     } catch (const Error&) {
     }
-}
-
-// Arguments 1 to 3 are the run values; a missing one is empty. A further one is refused: it is
-// most often a path with blanks that lost its quotes, whose run would go elsewhere.
-Outcome RunCommandLine(const std::vector<std::string>& arguments) {
-    if (const auto answered = RunConventionalOption(arguments)) return *answered;
-    constexpr std::size_t RunValueCount = 3;
-    if (arguments.size() > RunValueCount)
-        return ArgumentError(texts::ExtraArgumentStart + arguments[RunValueCount] + texts::ExtraArgumentEnd);
-    auto argument = [&](std::size_t i) { return i < arguments.size() ? arguments[i] : std::string(); };
-    Run().Option = argument(0);
-    Run().ForgeFile = argument(1);
-    Run().OutputFolder = argument(2);
-    return DispatchOption();
 }
 
 // What the program did, and how it came to its end.
@@ -69,18 +58,12 @@ struct Ended {
 Ended RunOptionWindow() {
     // The banner stays in view behind the window.
     platform::console::Flush();
-    auto& values = Run();
-    const dialog::TOptionTexts formTexts{texts::Title, texts::Credit, texts::WebAddress};
-    Outcome outcome = Outcome::Done;
     try {
-        const auto dispatch = [&outcome] {
-            platform::console::BringToFront();
-            outcome = DispatchOption();
-        };
-        if (dialog::ShowOptionDialog(formTexts,
-                                     {values.Option, values.ForgeFile, values.OutputFolder, values.PauseAtExit},
-                                     dispatch))
-            return {outcome, values.PauseAtExit ? Ending::WindowRun : Ending::WindowClosed};
+        const auto choice = dialog::ShowOptionWindow({texts::Title, texts::Credit, texts::WebAddress});
+        if (!choice) return {Outcome::Done, Ending::WindowClosed};
+        platform::console::BringToFront();
+        return {Dispatch({choice->option, choice->archivePath, choice->outputFolder}), Ending::WindowRun};
+    } catch (const dialog::NoDisplay&) {
         WriteError(texts::NoDisplay);
     } catch (const Error& error) {
         WriteError(error.what());
@@ -97,28 +80,6 @@ void PauseForEnter() {
 }
 
 }  // namespace
-
-RunValues& Run() {
-    static RunValues values;
-    return values;
-}
-
-void PrintBanner() {
-    WriteLine(texts::Title);
-    WriteLine(texts::Credit);
-    WriteLine(texts::WebAddress);
-    WriteLine("");
-    Run().Option.clear();
-    Run().ForgeFile.clear();
-    Run().OutputFolder.clear();
-    WriteReadmeWhenMissing();
-}
-
-void PrintUsage() {
-    WriteLine("");
-    for (const char* line : texts::Usage) WriteLine(line);
-    WriteLine("");
-}
 
 int ExitStatus(Outcome outcome) {
     switch (outcome) {
@@ -141,8 +102,9 @@ bool PausesAtExit(Ending ending, const platform::console::Presence& console) {
 
 int RunProgram(const std::vector<std::string>& arguments, const platform::console::Presence& console) {
     PrintBanner();
-    Run().PauseAtExit = false;
-    const Ended ended = arguments.empty() ? RunOptionWindow() : Ended{RunCommandLine(arguments), Ending::CommandLine};
+    WriteReadmeWhenMissing();
+    const Ended ended =
+        arguments.empty() ? RunOptionWindow() : Ended{DispatchCommandLine(arguments), Ending::CommandLine};
     if (PausesAtExit(ended.ending, console)) PauseForEnter();
     return ExitStatus(ended.outcome);
 }

@@ -8,26 +8,6 @@
 
 namespace kestrin::front {
 
-// The run values, filled from the command line or by the option window, read by the dispatcher
-// and the runs. An empty text is a value that was not given.
-struct RunValues {
-    std::string Option;
-    std::string ForgeFile;
-    std::string OutputFolder;
-    bool PauseAtExit = false;
-};
-
-RunValues& Run();
-
-// The four banner lines; empties the run values and writes Readme.txt beside the executable
-// when it is missing.
-void PrintBanner();
-
-void PrintUsage();
-
-// 0 when the work asked for was done, 1 after an "ERROR: " line, 2 after an argument error.
-int ExitStatus(Outcome outcome);
-
 // How the program came to its end, for the decision whether to wait for ENTER.
 enum class Ending {
     CommandLine,    // a command line ran
@@ -42,8 +22,11 @@ enum class Ending {
 // A window closed without a choice has nothing to show.
 bool PausesAtExit(Ending ending, const platform::console::Presence& console);
 
-// The whole program: the banner, one dispatch from the command line or the option window, the
-// pause and the exit status, `console` telling who can see the end.
+// 0 when the work asked for was done, 1 after an "ERROR: " line, 2 after an argument error.
+int ExitStatus(Outcome outcome);
+
+// The whole program: the banner and Readme.txt, one dispatch from the command line or the option
+// window, the pause and the exit status, `console` telling who can see the end.
 int RunProgram(const std::vector<std::string>& arguments, const platform::console::Presence& console);
 
 }  // namespace kestrin::front

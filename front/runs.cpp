@@ -1,8 +1,9 @@
 #include "front/runs.h"
 
-#include "front/entry.h"
-#include "front/loader.h"
+#include <variant>
+
 #include "anvil/names.h"
+#include "front/loader.h"
 #include "front/texts.h"
 #include "platform/console.h"
 #include "platform/paths.h"
@@ -13,21 +14,33 @@ namespace {
 
 using platform::console::WriteLine;
 
-void Announce(const char* action) {
-    WriteLine(action + platform::ExtractFileName(Run().ForgeFile) + texts::To +
-              platform::ExtractFileName(Run().OutputFolder) + texts::Ellipsis);
+// The archive's progress as the console shows it: one line before each entry, written out
+// before a copy long enough that the line would otherwise wait for it.
+class ConsoleProgress : public anvil::Progress {
+public:
+    void CopyStarts(int64_t bytes) override { platform::console::FlushBeforeCopy(bytes); }
+    void SecondBlockStarts() override { WriteLine(texts::BuildingSecondBlock); }
+};
+
+class ExportProgress final : public ConsoleProgress {
+public:
+    void EntryStarts(const anvil::Entry& entry) override {
+        WriteLine(texts::Exporting + anvil::ExportedFileName(entry.name));
+    }
+};
+
+class ImportProgress final : public ConsoleProgress {
+public:
+    void EntryStarts(const anvil::Entry& entry) override { WriteLine(texts::Importing + entry.name); }
+};
+
+void Announce(const char* action, const RunValues& values) {
+    WriteLine(action + platform::FileName(values.archivePath) + texts::To + platform::FileName(values.outputFolder) +
+              texts::Ellipsis);
     WriteLine("");
     // Opening the archive reads all its tables, which takes a while for a large one.
     platform::console::Flush();
 }
-
-// Frees the archive object when a run ends, by an error too.
-struct ForgeRelease {
-    ForgeRelease() = default;
-    ForgeRelease(const ForgeRelease&) = delete;
-    ForgeRelease& operator=(const ForgeRelease&) = delete;
-    ~ForgeRelease() { FreeForge(); }
-};
 
 void Finish() {
     WriteLine(texts::Done);
@@ -47,36 +60,44 @@ const char* WhyNotUsed(platform::ItemKind kind) {
 // How many entries came from files, and what in the folder looked meant for the import but was
 // not used. The names come from the folder: shown as entry names are, without control
 // characters.
-void ReportAccount(const anvil::TImportAccount& account, const std::string& folder) {
-    WriteLine(std::to_string(account.Taken) + texts::TakenOf + std::to_string(account.Entries) + texts::TakenFrom +
+void ReportAccount(const anvil::ImportAccount& account, const std::string& folder) {
+    WriteLine(std::to_string(account.taken) + texts::TakenOf + std::to_string(account.entries) + texts::TakenFrom +
               folder + texts::TakenEnd);
-    for (const auto& unused : account.Unused)
-        WriteLine(texts::NotUsed + anvil::SanitizeName(unused.Name) + WhyNotUsed(unused.Kind));
-    const auto more = account.UnusedCount - static_cast<int64_t>(account.Unused.size());
+    for (const auto& unused : account.unused)
+        WriteLine(texts::NotUsed + anvil::SanitizeName(unused.name) + WhyNotUsed(unused.kind));
+    const auto more = account.unusedCount - static_cast<int64_t>(account.unused.size());
     if (more > 0) WriteLine(texts::NotUsed + std::to_string(more) + texts::MoreNotUsed);
 }
 
 }  // namespace
 
-bool ExportFiles() {
-    Announce(texts::ExportingFrom);
-    if (!OpenForge(Run().ForgeFile)) return false;
-    ForgeRelease release;
+Outcome ExportRun(const RunValues& values) {
+    Announce(texts::ExportingFrom, values);
+    AnyArchive archive = OpenArchive(values.archivePath);
     WriteLine("");
-    const bool exported = ExportForge(PrepareFolder(Run().OutputFolder), true);
+    const std::string folder = PrepareFolder(values.outputFolder);
+    ExportProgress progress;
+    std::visit([&](auto& opened) { opened.ExportAll(folder, progress); }, archive);
     Finish();
-    return exported;
+    return Outcome::Done;
 }
 
-// "Done." follows also when no rebuilt archive could be written; the run has failed all the same.
-bool ImportFiles() {
-    Announce(texts::ImportingFrom);
-    if (!OpenForge(Run().ForgeFile)) return false;
-    ForgeRelease release;
-    const auto account = ImportForge(PrepareFolder(Run().OutputFolder), true);
-    if (account) ReportAccount(*account, Run().OutputFolder);
+// A rebuild that cannot start still ends with "Done."; the run has failed all the same.
+Outcome ImportRun(const RunValues& values) {
+    Announce(texts::ImportingFrom, values);
+    AnyArchive archive = OpenArchive(values.archivePath);
+    const std::string folder = PrepareFolder(values.outputFolder);
+    ImportProgress progress;
+    try {
+        const auto account = std::visit([&](auto& opened) { return opened.ImportAll(folder, progress); }, archive);
+        ReportAccount(account, values.outputFolder);
+    } catch (const anvil::CannotRebuild& error) {
+        platform::console::WriteError(error.what());
+        Finish();
+        return Outcome::Failed;
+    }
     Finish();
-    return account.has_value();
+    return Outcome::Done;
 }
 
 }  // namespace kestrin::front

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "front/dispatch.h"
+
 namespace kestrin::front {
 
-// The export and import runs: each frames one operation on the archive ForgeFile and the folder
-// OutputFolder with its console lines. True when the run did its work without an "ERROR: " line.
-bool ExportFiles();
-bool ImportFiles();
+// The export and import runs: each frames one operation on the archive and the folder of the run
+// values with its console lines. A failure raises Error, which the dispatcher reports.
+Outcome ExportRun(const RunValues& values);
+Outcome ImportRun(const RunValues& values);
 
 }  // namespace kestrin::front

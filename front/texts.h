@@ -44,6 +44,13 @@ inline constexpr const char* To = " to ";
 inline constexpr const char* Ellipsis = "...";
 inline constexpr const char* Done = "Done.";
 
+// Each entry's line, before the entry is written; the exported file's name follows "Exporting ",
+// the entry's name "Importing ".
+inline constexpr const char* Exporting = "Exporting ";
+inline constexpr const char* Importing = "Importing ";
+// Before a rebuild carries the chained second file-data block.
+inline constexpr const char* BuildingSecondBlock = "Building GhostTables...";
+
 // The account of an import: "1 of 5 entries taken from files in out.", then the names not used.
 inline constexpr const char* TakenOf = " of ";
 inline constexpr const char* TakenFrom = " entries taken from files in ";

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/anvil/any_forge.h"
-#include "tests/support/temp_folder.h"
+#include "fixtures/temp_folder.h"
 
 namespace kestrin::fuzz {
 

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "fuzz/fuzz_support.h"
-#include "tests/support/forge_builder.h"
+#include "fixtures/forge_builder.h"
 
 namespace {
 

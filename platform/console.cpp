@@ -39,7 +39,6 @@ constinit WaitingLines waiting;
 struct Settings {
     bool toTerminal = os::StandardOutputIsTerminal();
     Clock::time_point oldestLine;
-    std::vector<std::string>* capture = nullptr;
 };
 
 Settings& Output() {
@@ -73,10 +72,6 @@ void WritePieces(std::string_view text, std::atomic<std::size_t>* written) {
 
 void WriteLine(std::string_view line) {
     auto& output = Output();
-    if (output.capture != nullptr) {
-        output.capture->emplace_back(line);
-        return;
-    }
     const std::size_t size = line.size() + os::LineBreak.size();
     if (waiting.end.load() + size > Capacity) Flush();
     const auto now = Clock::now();
@@ -122,14 +117,9 @@ Presence AskPresence() { return {os::ConsoleIsOwnedAlone(), os::ConsoleIsAnswera
 void BringToFront() { os::BringConsoleToFront(); }
 
 void WaitForEnter() {
-    if (Output().capture != nullptr) return;
     Flush();
     os::DiscardTypedAhead();
     os::SkipStandardInputLine();
 }
-
-Capture::Capture(std::vector<std::string>& lines) : previous_(Output().capture) { Output().capture = &lines; }
-
-Capture::~Capture() { Output().capture = previous_; }
 
 }  // namespace kestrin::platform::console

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace kestrin::platform::console {
 
@@ -47,18 +45,5 @@ void BringToFront();
 // reads one line from standard input and discards it; returns at once when standard input is at
 // its end.
 void WaitForEnter();
-
-// While it lives, lines go into `lines` instead of standard output, and WaitForEnter returns at
-// once (used by the tests).
-class Capture {
-public:
-    explicit Capture(std::vector<std::string>& lines);
-    Capture(const Capture&) = delete;
-    Capture& operator=(const Capture&) = delete;
-    ~Capture();
-
-private:
-    std::vector<std::string>* previous_;
-};
 
 }  // namespace kestrin::platform::console

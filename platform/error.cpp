@@ -13,6 +13,12 @@ void RaiseRangeError() { throw Error(RangeCheckMessage); }
 
 void RaiseOutOfMemory() { throw Error(OutOfMemoryMessage); }
 
+void RaiseFileError(std::string_view what, std::string_view fullPath, std::string_view reason) {
+    std::string message(what);
+    message.append(" \"").append(fullPath).append("\". ").append(reason);
+    throw Error(message);
+}
+
 std::string MessageOf(const std::exception& error) {
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return OutOfMemoryMessage;
     return error.what();

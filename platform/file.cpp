@@ -3,26 +3,20 @@
 #include <random>
 #include <string_view>
 
+#include "platform/error.h"
+#include "platform/filesystem.h"
 #include "platform/paths.h"
 #include "platform/temporary_name.h"
 
 namespace kestrin::platform {
 
 namespace {
-bool closesFail = false;
-}  // namespace
-
-CloseFailureForTests::CloseFailureForTests() { closesFail = true; }
-
-CloseFailureForTests::~CloseFailureForTests() { closesFail = false; }
-
-bool CloseFailureForTests::Active() { return closesFail; }
-
-namespace {
 
 // File systems take names of up to 255 bytes (Linux) or 255 UTF-16 units (Windows); a UTF-8 name
 // of this many bytes fits both.
 constexpr std::size_t LongestName = 255;
+// Another run's temporary, or a name someone placed in advance, is met only by chance.
+constexpr int TemporaryNameAttempts = 100;
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -43,9 +37,44 @@ std::string TemporaryNameBeside(const std::string& target) {
     std::string suffix = ".";
     for (int i = 0; i < 8; ++i) suffix += Digits[random() % Digits.size()];
     suffix += ".partial";
-    const std::string folder = ExtractFilePath(target);
+    const std::string folder = FolderPart(target);
     const std::string_view name = std::string_view(target).substr(folder.size());
     return folder + std::string(CutName(name, LongestName - suffix.size())) + suffix;
+}
+
+OsFile OsFile::CreateBeside(const std::string& target, std::string& path, const OsFile* permissionsOf) {
+    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+        const std::string candidate = TemporaryNameBeside(target);
+        if (auto file = CreateNewIfFree(candidate, target, permissionsOf)) {
+            path = candidate;
+            return std::move(*file);
+        }
+    }
+    throw Error("Cannot create file \"" + FullPath(target) + "\". No free temporary name beside it.");
+}
+
+OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_), sizeAtOpen_(other.sizeAtOpen_) {
+    other.handle_ = NoHandle;
+}
+
+OsFile& OsFile::operator=(OsFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        handle_ = other.handle_;
+        sizeAtOpen_ = other.sizeAtOpen_;
+        other.handle_ = NoHandle;
+    }
+    return *this;
+}
+
+OsFile::~OsFile() { Close(); }
+
+// The handle is gone whatever the OS reports.
+bool OsFile::Close() noexcept {
+    if (handle_ == NoHandle) return true;
+    const bool closed = CloseHandle(handle_);
+    handle_ = NoHandle;
+    return closed;
 }
 
 }  // namespace kestrin::platform

@@ -53,21 +53,22 @@ public:
     bool Close() noexcept;
 
 private:
+    static constexpr intptr_t NoHandle = -1;
+    // Each transfer moves at most this much, well inside what every OS accepts at once; a larger
+    // one comes back short and the stream asks again.
+    static constexpr int64_t MaxTransfer = int64_t{1} << 30;
+
     explicit OsFile(intptr_t handle, int64_t sizeAtOpen = -1) : handle_(handle), sizeAtOpen_(sizeAtOpen) {}
+
+    // A new file at `path`, created exclusively; nothing when the name is taken. Other failures
+    // raise the create error of `target`.
+    static std::optional<OsFile> CreateNewIfFree(const std::string& path, const std::string& target,
+                                                 const OsFile* permissionsOf);
+    // Gives the handle back to the OS; false when the OS reports that written bytes were lost.
+    static bool CloseHandle(intptr_t handle) noexcept;
 
     intptr_t handle_;
     int64_t sizeAtOpen_;  // -1: ask the OS
-};
-
-// While it lives, every close of a file reports a failure, after closing it (for the tests).
-class CloseFailureForTests {
-public:
-    CloseFailureForTests();
-    CloseFailureForTests(const CloseFailureForTests&) = delete;
-    CloseFailureForTests& operator=(const CloseFailureForTests&) = delete;
-    ~CloseFailureForTests();
-
-    static bool Active();
 };
 
 }  // namespace kestrin::platform

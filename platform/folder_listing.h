@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,5 +37,8 @@ private:
 // Whether the OS takes the two names in one folder for the same: byte for byte on POSIX, without
 // regard to case on Windows.
 bool SameFileName(std::string_view one, std::string_view other);
+
+// A 64-bit hash of a name as the OS compares names: names the OS takes for the same hash alike.
+uint64_t FileNameHash(std::string_view name);
 
 }  // namespace kestrin::platform

@@ -8,6 +8,4 @@ namespace kestrin::platform {
 // a name someone placed in advance, is met only by chance; a creation that meets one tries again.
 std::string TemporaryNameBeside(const std::string& target);
 
-inline constexpr int TemporaryNameAttempts = 100;
-
 }  // namespace kestrin::platform

@@ -4,21 +4,21 @@
 
 namespace kestrin {
 
-TPendingFile::TPendingFile(std::string target, const TFileStream* permissionsOf) : target_(std::move(target)) {
+PendingFile::PendingFile(std::string target, const FileStream* permissionsOf) : target_(std::move(target)) {
     platform::CheckReplaceable(target_);
     // No interrupt finds the temporary before it is registered for removal.
     const platform::InterruptsHeld held;
-    stream_.emplace(TFileStream::CreateBeside(target_, temporary_, permissionsOf));
+    stream_.emplace(FileStream::CreateBeside(target_, temporary_, permissionsOf));
     unfinished_.emplace(temporary_);
 }
 
-TPendingFile::~TPendingFile() {
+PendingFile::~PendingFile() {
     if (committed_) return;
     stream_.reset();
     platform::RemoveFile(temporary_);
 }
 
-void TPendingFile::Commit() {
+void PendingFile::Commit() {
     stream_->Close();
     platform::ReplaceFile(temporary_, target_);
     committed_ = true;

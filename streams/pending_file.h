@@ -4,33 +4,33 @@
 #include <string>
 
 #include "platform/interrupt.h"
-#include "streams/stream.h"
+#include "streams/file_stream.h"
 
 namespace kestrin {
 
 // A file written under a temporary name of its own beside its target and moved over the target
 // only when complete: a failure or an interrupt part way leaves neither a partial file nor a
 // damaged earlier one, and two runs writing the same target never share a temporary.
-class TPendingFile {
+class PendingFile {
 public:
     // Raises the create error of the target when the target could not be replaced in the end, or
     // the temporary file cannot be created. With `permissionsOf`, the file has that file's
     // permission bits.
-    explicit TPendingFile(std::string target, const TFileStream* permissionsOf = nullptr);
-    TPendingFile(const TPendingFile&) = delete;
-    TPendingFile& operator=(const TPendingFile&) = delete;
-    ~TPendingFile();
+    explicit PendingFile(std::string target, const FileStream* permissionsOf = nullptr);
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile();
 
-    TFileStream& Stream() { return *stream_; }
+    FileStream& Stream() { return *stream_; }
 
-    // Closes the file and puts it in place of the target; "Stream write error" when the OS
-    // reports at the close that written bytes were lost.
+    // Closes the file and puts it in place of the target; WriteError when the OS reports at the
+    // close that written bytes were lost.
     void Commit();
 
 private:
     std::string target_;
     std::string temporary_;
-    std::optional<TFileStream> stream_;
+    std::optional<FileStream> stream_;
     std::optional<platform::RemovedOnInterrupt> unfinished_;
     bool committed_ = false;
 };

@@ -10,19 +10,14 @@
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
-#include "platform/posix/native_path.h"
-#include "platform/temporary_name.h"
 
 namespace kestrin::platform {
 
 namespace {
 
-[[noreturn]] void RaiseFileError(const char* what, const std::string& path, int error) {
-    throw Error(std::string(what) + " \"" + FullPath(path) + "\". " + std::strerror(error));
+[[noreturn]] void RaiseOsError(const char* what, const std::string& path, int error) {
+    RaiseFileError(what, FullPath(path), std::strerror(error));
 }
-
-// Each call moves at most this much, well inside what every POSIX system accepts at once.
-constexpr int64_t MaxTransfer = int64_t{1} << 30;
 
 // Smaller ranges are read and written: mapping them costs more than the copy it saves.
 constexpr int64_t MappedMinimum = int64_t{1} << 20;
@@ -64,7 +59,7 @@ private:
 // Opens the path for reading; -1 with errno set when the OS refuses.
 int OpenForReading(const std::string& path) {
     // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
-    return ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
 // Any new file is readable and writable by all, the umask applied.
@@ -74,8 +69,8 @@ constexpr mode_t PrivateMode = 0600;
 constexpr mode_t PermissionBits = 0777;
 
 // A new file only: nothing that stands at the name, a link least of all, is written through.
-int CreateNew(const std::string& nativePath, mode_t mode = NewFileMode) {
-    return ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+int CreateNew(const std::string& path, mode_t mode = NewFileMode) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 // The permission bits of an open file; none when the OS does not tell.
@@ -88,24 +83,24 @@ mode_t PermissionsOf(int fd) {
 
 OsFile OsFile::OpenRead(const std::string& path) {
     const int fd = OpenForReading(path);
-    if (fd < 0) RaiseFileError("Cannot open file", path, errno);
+    if (fd < 0) RaiseOsError("Cannot open file", path, errno);
     struct stat status {};
     if (::fstat(fd, &status) != 0) return OsFile(fd);
     OsFile file(fd, status.st_size);
     // A folder or a device opens on POSIX but is no file to read.
-    if (!S_ISREG(status.st_mode)) RaiseFileError("Cannot open file", path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    if (!S_ISREG(status.st_mode)) RaiseOsError("Cannot open file", path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
     return file;
 }
 
 std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
     // A link is never followed: what it leads to may lie anywhere, a private file among others.
-    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         // No such name, a file where a folder would be, a link, a socket: no file here.
         // Anything else, such as a folder that cannot be searched, would pass a file unread for a
         // missing one.
         if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENXIO) return std::nullopt;
-        RaiseFileError("Cannot open file", path, errno);
+        RaiseOsError("Cannot open file", path, errno);
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0) return OsFile(fd);
@@ -115,51 +110,28 @@ std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
 }
 
 OsFile OsFile::CreateReplacing(const std::string& path) {
-    const std::string native = NativePath(path);
     // Unlinking a folder fails (EISDIR), and that is the error the user sees.
-    if (::unlink(native.c_str()) != 0 && errno != ENOENT) RaiseFileError("Cannot create file", path, errno);
-    const int fd = CreateNew(native);
-    if (fd < 0) RaiseFileError("Cannot create file", path, errno);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) RaiseOsError("Cannot create file", path, errno);
+    const int fd = CreateNew(path);
+    if (fd < 0) RaiseOsError("Cannot create file", path, errno);
     return OsFile(fd);
 }
 
-OsFile OsFile::CreateBeside(const std::string& target, std::string& path, const OsFile* permissionsOf) {
-    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
-        const std::string candidate = TemporaryNameBeside(target);
-        const int fd = CreateNew(NativePath(candidate), permissionsOf ? PrivateMode : NewFileMode);
-        if (fd >= 0) {
-            path = candidate;
-            // The exact bits, the umask not applied: a copy of a file is as open as the file. A file
-            // system without permissions keeps its own.
-            if (permissionsOf) ::fchmod(fd, PermissionsOf(static_cast<int>(permissionsOf->handle_)));
-            return OsFile(fd);
-        }
-        if (errno != EEXIST) RaiseFileError("Cannot create file", target, errno);
+std::optional<OsFile> OsFile::CreateNewIfFree(const std::string& path, const std::string& target,
+                                              const OsFile* permissionsOf) {
+    const int fd = CreateNew(path, permissionsOf ? PrivateMode : NewFileMode);
+    if (fd < 0) {
+        if (errno == EEXIST) return std::nullopt;
+        RaiseOsError("Cannot create file", target, errno);
     }
-    RaiseFileError("Cannot create file", target, EEXIST);
+    // The exact bits, the umask not applied: a copy of a file is as open as the file. A file
+    // system without permissions keeps its own.
+    if (permissionsOf) ::fchmod(fd, PermissionsOf(static_cast<int>(permissionsOf->handle_)));
+    return OsFile(fd);
 }
 
-OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_), sizeAtOpen_(other.sizeAtOpen_) { other.handle_ = -1; }
-
-OsFile& OsFile::operator=(OsFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = other.handle_;
-        sizeAtOpen_ = other.sizeAtOpen_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
-OsFile::~OsFile() { Close(); }
-
-bool OsFile::Close() noexcept {
-    if (handle_ < 0) return true;
-    // The descriptor is gone whatever close reports, EINTR included.
-    const bool closed = ::close(static_cast<int>(handle_)) == 0;
-    handle_ = -1;
-    return closed && !CloseFailureForTests::Active();
-}
+// The descriptor is gone whatever close reports, EINTR included.
+bool OsFile::CloseHandle(intptr_t handle) noexcept { return ::close(static_cast<int>(handle)) == 0; }
 
 int64_t OsFile::ReadAt(void* buffer, int64_t count, int64_t position) {
     for (;;) {
@@ -200,7 +172,7 @@ int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t co
 bool OsFile::IsNamedBy(const std::string& path) const {
     struct stat open {};
     struct stat named {};
-    return ::fstat(static_cast<int>(handle_), &open) == 0 && ::lstat(NativePath(path).c_str(), &named) == 0 &&
+    return ::fstat(static_cast<int>(handle_), &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 

@@ -9,14 +9,13 @@
 
 #include "platform/error.h"
 #include "platform/filesystem.h"
-#include "platform/posix/native_path.h"
 
 namespace kestrin::platform {
 
 namespace {
 
 [[noreturn]] void RaiseListError(const std::string& folder, int error) {
-    throw Error("Cannot read the folder \"" + FullPath(folder) + "\". " + std::strerror(error));
+    RaiseFileError("Cannot read the folder", FullPath(folder), std::strerror(error));
 }
 
 ItemKind KindOfMode(mode_t mode) {
@@ -49,7 +48,7 @@ struct FolderListing::State {
 
 FolderListing::FolderListing(const std::string& folder) : state_(std::make_unique<State>()) {
     state_->folder = folder;
-    state_->stream = ::opendir(NativePath(folder).c_str());
+    state_->stream = ::opendir(folder.c_str());
     if (state_->stream == nullptr) RaiseListError(folder, errno);
 }
 
@@ -71,5 +70,12 @@ bool FolderListing::Next(std::string& name, ItemKind& kind) {
 }
 
 bool SameFileName(std::string_view one, std::string_view other) { return one == other; }
+
+// FNV-1a over the bytes.
+uint64_t FileNameHash(std::string_view name) {
+    uint64_t hash = 0xcbf29ce484222325;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+    return hash;
+}
 
 }  // namespace kestrin::platform

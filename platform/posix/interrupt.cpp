@@ -3,23 +3,16 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
+#include <limits.h>
 
 #include "platform/console.h"
-#include "platform/posix/native_path.h"
+#include "platform/interrupt_registry.h"
 
 namespace kestrin::platform {
 
 namespace {
 
-// A run writes at most two files at once: an exported file, or the rebuild's temporary.
-constexpr std::size_t Slots = 4;
-constexpr std::size_t NoSlot = Slots;
-
-// The handler reads only the preformatted paths: no allocation, no conversion.
-std::array<std::atomic<const char*>, Slots> registered{};
-std::array<std::string, Slots> paths;
+InterruptRegistry<char, PATH_MAX> registry;
 
 sigset_t Interrupts() {
     sigset_t signals;
@@ -30,8 +23,7 @@ sigset_t Interrupts() {
 
 // The lines already queued follow the removals: every file left has had its line.
 extern "C" void RemoveAndEnd(int signal) {
-    for (auto& path : registered)
-        if (const char* name = path.load()) ::unlink(name);
+    registry.ForEach([](const char* path) { ::unlink(path); });
     console::WriteWaitingLinesOnInterrupt();
     ::signal(signal, SIG_DFL);
     ::raise(signal);
@@ -39,19 +31,9 @@ extern "C" void RemoveAndEnd(int signal) {
 
 }  // namespace
 
-RemovedOnInterrupt::RemovedOnInterrupt(const std::string& path) : slot_(NoSlot) {
-    for (std::size_t i = 0; i < Slots; ++i) {
-        if (registered[i].load() != nullptr) continue;
-        paths[i] = NativePath(path);
-        registered[i].store(paths[i].c_str());
-        slot_ = i;
-        return;
-    }
-}
+RemovedOnInterrupt::RemovedOnInterrupt(const std::string& path) : slot_(registry.Register(path)) {}
 
-RemovedOnInterrupt::~RemovedOnInterrupt() {
-    if (slot_ != NoSlot) registered[slot_].store(nullptr);
-}
+RemovedOnInterrupt::~RemovedOnInterrupt() { registry.Release(slot_); }
 
 InterruptsHeld::InterruptsHeld() {
     const sigset_t signals = Interrupts();

@@ -3,24 +3,17 @@
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
-#include "platform/temporary_name.h"
 #include "platform/windows/native.h"
 
 namespace kestrin::platform {
 
 namespace {
 
-constexpr intptr_t NoHandle = -1;
-
-[[noreturn]] void RaiseFileError(const char* what, const std::string& path, DWORD error) {
-    throw Error(std::string(what) + " \"" + win::DisplayPath(win::FullPathOf(path)) + "\". " + win::SystemMessage(error));
+[[noreturn]] void RaiseOsError(const char* what, const std::string& path, DWORD error) {
+    RaiseFileError(what, win::DisplayPath(win::FullPathOf(path)), win::SystemMessage(error));
 }
 
 HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-
-// ReadFile and WriteFile take a 32-bit count; larger transfers come back short and the stream
-// asks again.
-constexpr int64_t MaxTransfer = int64_t{1} << 30;
 
 // A new file only, nothing at the name followed. Others may remove it while it is written: the
 // interrupt handler removes a half-written file before the process ends.
@@ -29,7 +22,8 @@ HANDLE CreateNew(const std::wstring& apiPath) {
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-DWORD TransferSize(int64_t count) { return static_cast<DWORD>(std::clamp<int64_t>(count, 0, MaxTransfer)); }
+// ReadFile and WriteFile take a 32-bit count.
+DWORD TransferSize(int64_t count, int64_t most) { return static_cast<DWORD>(std::clamp<int64_t>(count, 0, most)); }
 
 // A synchronous handle given an OVERLAPPED structure reads and writes at its offset: the
 // position travels with each call and no seek is sent.
@@ -49,7 +43,7 @@ OsFile OsFile::OpenRead(const std::string& path) {
     // OS opens one only for backup.
     const HANDLE handle = ::CreateFileW(win::ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) RaiseFileError("Cannot open file", path, ::GetLastError());
+    if (handle == INVALID_HANDLE_VALUE) RaiseOsError("Cannot open file", path, ::GetLastError());
     return OsFile(reinterpret_cast<intptr_t>(handle));
 }
 
@@ -61,11 +55,11 @@ std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
-        RaiseFileError("Cannot open file", path, error);
+        RaiseOsError("Cannot open file", path, error);
     }
     OsFile file(reinterpret_cast<intptr_t>(handle));
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!::GetFileInformationByHandle(handle, &information)) RaiseFileError("Cannot open file", path, ::GetLastError());
+    if (!::GetFileInformationByHandle(handle, &information)) RaiseOsError("Cannot open file", path, ::GetLastError());
     if ((information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) return std::nullopt;
     return file;
 }
@@ -75,55 +69,29 @@ OsFile OsFile::CreateReplacing(const std::string& path) {
     // DeleteFileW removes a link itself, never its target, and refuses a folder.
     if (!::DeleteFileW(name.c_str())) {
         const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) RaiseFileError("Cannot create file", path, error);
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) RaiseOsError("Cannot create file", path, error);
     }
     const HANDLE handle = CreateNew(name);
-    if (handle == INVALID_HANDLE_VALUE) RaiseFileError("Cannot create file", path, ::GetLastError());
+    if (handle == INVALID_HANDLE_VALUE) RaiseOsError("Cannot create file", path, ::GetLastError());
     return OsFile(reinterpret_cast<intptr_t>(handle));
 }
 
 // A new file takes the access rules of its folder, as every file there does.
-OsFile OsFile::CreateBeside(const std::string& target, std::string& path, const OsFile*) {
-    for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
-        const std::string candidate = TemporaryNameBeside(target);
-        const HANDLE handle = CreateNew(win::ApiPath(candidate));
-        if (handle != INVALID_HANDLE_VALUE) {
-            path = candidate;
-            return OsFile(reinterpret_cast<intptr_t>(handle));
-        }
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_EXISTS) RaiseFileError("Cannot create file", target, error);
-    }
-    RaiseFileError("Cannot create file", target, ERROR_FILE_EXISTS);
+// A new file takes the access rules of its folder, as every file there does.
+std::optional<OsFile> OsFile::CreateNewIfFree(const std::string& path, const std::string& target, const OsFile*) {
+    const HANDLE handle = CreateNew(win::ApiPath(path));
+    if (handle != INVALID_HANDLE_VALUE) return OsFile(reinterpret_cast<intptr_t>(handle));
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_EXISTS) return std::nullopt;
+    RaiseOsError("Cannot create file", target, error);
 }
 
-OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_), sizeAtOpen_(other.sizeAtOpen_) {
-    other.handle_ = NoHandle;
-}
-
-OsFile& OsFile::operator=(OsFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = other.handle_;
-        sizeAtOpen_ = other.sizeAtOpen_;
-        other.handle_ = NoHandle;
-    }
-    return *this;
-}
-
-OsFile::~OsFile() { Close(); }
-
-bool OsFile::Close() noexcept {
-    if (handle_ == NoHandle) return true;
-    const bool closed = ::CloseHandle(AsHandle(handle_)) != 0;
-    handle_ = NoHandle;
-    return closed && !CloseFailureForTests::Active();
-}
+bool OsFile::CloseHandle(intptr_t handle) noexcept { return ::CloseHandle(AsHandle(handle)) != 0; }
 
 int64_t OsFile::ReadAt(void* buffer, int64_t count, int64_t position) {
     OVERLAPPED overlapped = At(position);
     DWORD done = 0;
-    if (::ReadFile(AsHandle(handle_), buffer, TransferSize(count), &done, &overlapped)) return done;
+    if (::ReadFile(AsHandle(handle_), buffer, TransferSize(count, MaxTransfer), &done, &overlapped)) return done;
     // A read that starts at or past the end reports the end of the file as a failure.
     return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
 }
@@ -131,7 +99,7 @@ int64_t OsFile::ReadAt(void* buffer, int64_t count, int64_t position) {
 int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
     OVERLAPPED overlapped = At(position);
     DWORD done = 0;
-    if (!::WriteFile(AsHandle(handle_), buffer, TransferSize(count), &done, &overlapped)) return -1;
+    if (!::WriteFile(AsHandle(handle_), buffer, TransferSize(count, MaxTransfer), &done, &overlapped)) return -1;
     return done;
 }
 

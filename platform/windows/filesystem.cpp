@@ -9,9 +9,6 @@ namespace kestrin::platform {
 
 namespace {
 
-// The longest path the extended-length form reaches, in UTF-16 units.
-constexpr std::size_t LongestPath = 32767;
-
 [[noreturn]] void RaiseFolderError(const std::wstring& full, const std::string& why) {
     throw Error("The folder path \"" + win::Narrow(full) + "\" " + why);
 }
@@ -38,7 +35,7 @@ void CheckCharacters(const std::wstring& full) {
 }
 
 void CheckLength(const std::wstring& full) {
-    if (win::ApiForm(full).size() > LongestPath)
+    if (win::ApiForm(full).size() > win::LongestPath)
         RaiseFolderError(full, "is too long. " + win::SystemMessage(ERROR_FILENAME_EXCED_RANGE));
 }
 
@@ -86,7 +83,7 @@ std::optional<std::string> ExecutableFolder() {
         const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) return std::nullopt;
         // A name that fills the buffer may have been cut short.
-        if (length < path.size()) return ExtractFilePath(win::DisplayPath(std::wstring_view(path).substr(0, length)));
+        if (length < path.size()) return FolderPart(win::DisplayPath(std::wstring_view(path).substr(0, length)));
         path.resize(path.size() * 2);
     }
 }
@@ -98,13 +95,12 @@ void CheckReplaceable(const std::string& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
     // MoveFileExW refuses to replace either, with this error.
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
-        throw Error("Cannot create file \"" + FullPath(path) + "\". " + win::SystemMessage(ERROR_ACCESS_DENIED));
+        RaiseFileError("Cannot create file", FullPath(path), win::SystemMessage(ERROR_ACCESS_DENIED));
 }
 
 void ReplaceFile(const std::string& from, const std::string& to) {
     if (::MoveFileExW(win::ApiPath(from).c_str(), win::ApiPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return;
-    const DWORD error = ::GetLastError();
-    throw Error("Cannot create file \"" + FullPath(to) + "\". " + win::SystemMessage(error));
+    RaiseFileError("Cannot create file", FullPath(to), win::SystemMessage(::GetLastError()));
 }
 
 void RemoveFile(const std::string& path) noexcept {

@@ -8,8 +8,7 @@ namespace kestrin::platform {
 namespace {
 
 [[noreturn]] void RaiseListError(const std::string& folder, DWORD error) {
-    throw Error("Cannot read the folder \"" + win::DisplayPath(win::FullPathOf(folder)) + "\". " +
-                win::SystemMessage(error));
+    RaiseFileError("Cannot read the folder", win::DisplayPath(win::FullPathOf(folder)), win::SystemMessage(error));
 }
 
 // Windows folders hold no named pipes or devices.
@@ -74,6 +73,15 @@ bool FolderListing::Next(std::string& name, ItemKind& kind) {
         kind = KindOf(state_->item);
         return true;
     }
+}
+
+// FNV-1a over the UTF-16 units in capitals, as the OS compares them.
+uint64_t FileNameHash(std::string_view name) {
+    std::wstring wide = win::Widen(name);
+    ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    uint64_t hash = 0xcbf29ce484222325;
+    for (const wchar_t unit : wide) hash = (hash ^ static_cast<uint16_t>(unit)) * 0x100000001b3;
+    return hash;
 }
 
 bool SameFileName(std::string_view one, std::string_view other) {

@@ -1,26 +1,17 @@
 #include "platform/interrupt.h"
 
-#include <array>
-#include <atomic>
 #include <mutex>
 
 #include "platform/console.h"
+#include "platform/interrupt_registry.h"
 #include "platform/windows/native.h"
 
 namespace kestrin::platform {
 
 namespace {
 
-// A run writes at most two files at once: an exported file, or the rebuild's temporary.
-constexpr std::size_t Slots = 4;
-constexpr std::size_t NoSlot = Slots;
-
-// The handler runs on a thread of its own while the program goes on, and reads only the
-// preformatted paths. Each slot's text has room for the longest path once and for all, so that
-// reusing the slot never frees memory a handler may still be reading.
-constexpr std::size_t LongestPath = 32767;
-std::array<std::atomic<const wchar_t*>, Slots> registered{};
-std::array<std::wstring, Slots> paths;
+// The handler runs on a thread of its own while the program goes on.
+InterruptRegistry<wchar_t, win::LongestPath> registry;
 
 // Held while a file is created and registered, and by the handler from its start to the end of
 // the process: once an interrupt has begun, no new file appears.
@@ -35,8 +26,7 @@ BOOL WINAPI RemoveAndEnd(DWORD event) {
         default: return FALSE;
     }
     creating.lock();
-    for (auto& path : registered)
-        if (const wchar_t* name = path.load()) ::DeleteFileW(name);
+    registry.ForEach([](const wchar_t* path) { ::DeleteFileW(path); });
     console::WriteWaitingLinesOnInterrupt();
     // The program goes on while this handler runs: it has to end here, before its next step.
     ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
@@ -45,20 +35,9 @@ BOOL WINAPI RemoveAndEnd(DWORD event) {
 
 }  // namespace
 
-RemovedOnInterrupt::RemovedOnInterrupt(const std::string& path) : slot_(NoSlot) {
-    for (std::size_t i = 0; i < Slots; ++i) {
-        if (registered[i].load() != nullptr) continue;
-        paths[i].reserve(LongestPath + 1);
-        paths[i] = win::ApiPath(path);
-        registered[i].store(paths[i].c_str());
-        slot_ = i;
-        return;
-    }
-}
+RemovedOnInterrupt::RemovedOnInterrupt(const std::string& path) : slot_(registry.Register(win::ApiPath(path))) {}
 
-RemovedOnInterrupt::~RemovedOnInterrupt() {
-    if (slot_ != NoSlot) registered[slot_].store(nullptr);
-}
+RemovedOnInterrupt::~RemovedOnInterrupt() { registry.Release(slot_); }
 
 InterruptsHeld::InterruptsHeld() { creating.lock(); }
 

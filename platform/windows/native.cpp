@@ -37,7 +37,7 @@ std::string Narrow(std::wstring_view text) {
 }
 
 std::wstring FullPathOf(const std::string& path) {
-    const std::wstring wide = Widen(SlashesToBackslashes(path));
+    const std::wstring wide = Widen(NativeForm(path));
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =

@@ -11,6 +11,9 @@
 // and the OS's error texts.
 namespace kestrin::platform::win {
 
+// The longest path the extended-length form reaches, in UTF-16 units.
+constexpr std::size_t LongestPath = 32767;
+
 std::wstring Widen(std::string_view text);
 std::string Narrow(std::wstring_view text);
 

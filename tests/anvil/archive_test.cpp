@@ -8,9 +8,9 @@
 #include "platform/error.h"
 #include "tests/anvil/any_forge.h"
 #include "tests/support/error_text.h"
-#include "tests/support/forge_builder.h"
+#include "fixtures/forge_builder.h"
 #include "tests/support/memory_stream.h"
-#include "tests/support/temp_folder.h"
+#include "fixtures/temp_folder.h"
 
 namespace kestrin::test {
 namespace {

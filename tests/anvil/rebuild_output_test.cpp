@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/error_text.h"
-#include "tests/support/temp_folder.h"
+#include "fixtures/temp_folder.h"
 
 namespace kestrin::anvil {
 namespace {

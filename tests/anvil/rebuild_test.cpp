@@ -10,9 +10,9 @@
 #include "platform/error.h"
 #include "platform/file.h"
 #include "tests/anvil/any_forge.h"
-#include "tests/support/forge_builder.h"
+#include "fixtures/forge_builder.h"
 #include "tests/support/os_errors.h"
-#include "tests/support/temp_folder.h"
+#include "fixtures/temp_folder.h"
 
 namespace kestrin::test {
 namespace {

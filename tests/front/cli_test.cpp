@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/support/forge_builder.h"
+#include "fixtures/forge_builder.h"
 #include "tests/support/target.h"
 #include "tests/support/transcript.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <utility>
 
-#include "tests/support/forge_builder.h"
+#include "fixtures/forge_builder.h"
 #include "tests/support/target.h"
 #include "tests/support/transcript.h"
 

@@ -16,7 +16,7 @@
 #include <functional>
 #include <set>
 
-#include "tests/support/forge_builder.h"
+#include "fixtures/forge_builder.h"
 #include "tests/support/target.h"
 #include "tests/support/transcript.h"
 

@@ -13,7 +13,7 @@
 
 #include <sys/stat.h>
 
-#include "tests/support/forge_builder.h"
+#include "fixtures/forge_builder.h"
 #include "tests/support/target.h"
 #include "tests/support/transcript.h"
 

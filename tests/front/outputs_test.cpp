@@ -12,7 +12,7 @@
 #include <map>
 #include <thread>
 
-#include "tests/support/forge_builder.h"
+#include "fixtures/forge_builder.h"
 #include "tests/support/target.h"
 #include "tests/support/transcript.h"
 

@@ -16,7 +16,7 @@
 #include "streams/stream.h"
 #include "tests/support/os_errors.h"
 #include "tests/support/error_text.h"
-#include "tests/support/temp_folder.h"
+#include "fixtures/temp_folder.h"
 
 namespace kestrin::platform {
 namespace {

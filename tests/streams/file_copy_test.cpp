@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "tests/support/error_text.h"
-#include "tests/support/temp_folder.h"
+#include "fixtures/temp_folder.h"
 
 namespace kestrin {
 namespace {

@@ -9,7 +9,7 @@
 #include "tests/support/os_errors.h"
 #include "tests/support/memory_stream.h"
 #include "tests/support/error_text.h"
-#include "tests/support/temp_folder.h"
+#include "fixtures/temp_folder.h"
 
 namespace kestrin {
 namespace {

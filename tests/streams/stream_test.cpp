@@ -11,7 +11,7 @@
 #include "platform/error.h"
 #include "tests/support/os_errors.h"
 #include "tests/support/memory_stream.h"
-#include "tests/support/temp_folder.h"
+#include "fixtures/temp_folder.h"
 
 namespace kestrin {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "tests/support/os_errors.h"
 #include "tests/support/process.h"
-#include "tests/support/temp_folder.h"
+#include "fixtures/temp_folder.h"
 
 namespace kestrin::test {
 

@@ -12,6 +12,6 @@ int64_t OffsetDistance(int64_t to, int64_t from);
 
 // Bytes of the source behind a carried file-data block's record at `recordOffset`: all of them,
 // none when the record does not lie whole inside the source.
-int64_t GhostTailSize(int64_t recordOffset, int64_t sourceSize);
+int64_t SecondBlockTailSize(int64_t recordOffset, int64_t sourceSize);
 
 }  // namespace kestrin::anvil

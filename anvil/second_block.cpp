@@ -1,4 +1,4 @@
-#include "anvil/ghost_tables.h"
+#include "anvil/second_block.h"
 
 #include "anvil/ranges.h"
 #include "anvil/records.h"
@@ -13,8 +13,8 @@ int64_t OffsetDistance(int64_t to, int64_t from) {
     return static_cast<int64_t>(static_cast<uint64_t>(to) - static_cast<uint64_t>(from));
 }
 
-int64_t GhostTailSize(int64_t recordOffset, int64_t sourceSize) {
-    constexpr int64_t recordSize = sizeof(TForgeFileData);
+int64_t SecondBlockTailSize(int64_t recordOffset, int64_t sourceSize) {
+    constexpr int64_t recordSize = sizeof(FileDataBlock);
     if (!RangeWithin(recordOffset, recordSize, sourceSize)) return 0;
     return sourceSize - recordOffset - recordSize;
 }

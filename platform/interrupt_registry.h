@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <string>
+
+namespace kestrin::platform {
+
+// The files an interrupt removes: a few slots of paths in the OS's own form, prepared when they
+// are registered, so that the handler reads them without allocating or converting. A run writes
+// at most two files at once: an exported file, or the rebuild's temporary. Where the handler runs
+// on a thread of its own (Windows) it may still read a path while the slot is reused: each
+// slot's text has room for the longest path once and for all, so no memory it reads is freed.
+template <typename Char, std::size_t LongestPath>
+class InterruptRegistry {
+public:
+    static constexpr std::size_t Slots = 4;
+    static constexpr std::size_t NoSlot = Slots;
+
+    // The slot that now holds `path`; NoSlot when all are taken.
+    std::size_t Register(std::basic_string<Char> path) {
+        for (std::size_t i = 0; i < Slots; ++i) {
+            if (registered_[i].load() != nullptr) continue;
+            paths_[i].reserve(LongestPath + 1);
+            paths_[i] = std::move(path);
+            registered_[i].store(paths_[i].c_str());
+            return i;
+        }
+        return NoSlot;
+    }
+
+    void Release(std::size_t slot) {
+        if (slot != NoSlot) registered_[slot].store(nullptr);
+    }
+
+    // Calls `remove` with each registered path; safe in a signal handler.
+    template <typename Remove>
+    void ForEach(Remove remove) const {
+        for (const auto& path : registered_)
+            if (const Char* name = path.load()) remove(name);
+    }
+
+private:
+    std::array<std::atomic<const Char*>, Slots> registered_{};
+    std::array<std::basic_string<Char>, Slots> paths_;
+};
+
+}  // namespace kestrin::platform
