@@ -69,18 +69,16 @@ struct Ended {
 Ended RunOptionWindow() {
     // The banner stays in view behind the window.
     platform::console::Flush();
-    auto& values = Run();
-    const dialog::TOptionTexts formTexts{texts::Title, texts::Credit, texts::WebAddress};
-    Outcome outcome = Outcome::Done;
+    const dialog::OptionTexts formTexts{texts::Title, texts::Credit, texts::WebAddress};
     try {
-        const auto dispatch = [&outcome] {
-            platform::console::BringToFront();
-            outcome = DispatchOption();
-        };
-        if (dialog::ShowOptionDialog(formTexts,
-                                     {values.Option, values.ForgeFile, values.OutputFolder, values.PauseAtExit},
-                                     dispatch))
-            return {outcome, values.PauseAtExit ? Ending::WindowRun : Ending::WindowClosed};
+        const auto choice = dialog::ShowOptionWindow(formTexts);
+        if (!choice) return {Outcome::Done, Ending::WindowClosed};
+        Run().Option = choice->option;
+        Run().ForgeFile = choice->archivePath;
+        Run().OutputFolder = choice->outputFolder;
+        platform::console::BringToFront();
+        return {DispatchOption(), Ending::WindowRun};
+    } catch (const dialog::NoDisplay&) {
         WriteError(texts::NoDisplay);
     } catch (const Error& error) {
         WriteError(error.what());
