@@ -51,7 +51,10 @@ void TextLabel::draw() {
     fl_color(labelcolor());
     const int baseline = y() + fl_height() - fl_descent();
     fl_draw(text_.c_str(), x(), baseline);
-    if (underline_) fl_line(x(), baseline + 1, x() + MeasureText(text_, labelfont(), labelsize()).width - 1, baseline + 1);
+    if (underline_) {
+        const int end = x() + MeasureText(text_, labelfont(), labelsize()).width - 1;
+        fl_line(x(), baseline + 1, end, baseline + 1);
+    }
     fl_pop_clip();
 }
 

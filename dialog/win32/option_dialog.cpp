@@ -170,7 +170,8 @@ public:
 
 private:
     RECT Scaled(const form::Bounds& designed) const {
-        return Scaled(RECT{designed.left, designed.top, designed.left + designed.width, designed.top + designed.height});
+        return Scaled(
+            RECT{designed.left, designed.top, designed.left + designed.width, designed.top + designed.height});
     }
 
     RECT Scaled(RECT designed) const {
@@ -181,8 +182,8 @@ private:
     HWND NewButton(const form::Bounds& designed, const char* caption, int id) {
         const RECT bounds = Scaled(designed);
         const HWND button = ::CreateWindowExW(
-            0, L"BUTTON", Widen(caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, bounds.left, bounds.top,
-            bounds.right - bounds.left, bounds.bottom - bounds.top, window_,
+            0, L"BUTTON", Widen(caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, bounds.left,
+            bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, window_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
         ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         return button;
