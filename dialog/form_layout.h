@@ -5,20 +5,27 @@
 // The option form as designed, in pixels at 96 dots per inch: the same for every window library.
 namespace kestrin::dialog::form {
 
-struct TBounds {
-    int Left;
-    int Top;
-    int Width;
-    int Height;
+struct Bounds {
+    int left;
+    int top;
+    int width;
+    int height;
 };
+
+// The dots per inch the sizes below were laid out at; each window library scales them to the
+// screen's.
+inline constexpr int DesignDpi = 96;
 
 inline constexpr int ClientWidth = 460;
 inline constexpr int ClientHeight = 215;
 
-inline constexpr TBounds btn_Export{8, 183, 75, 25};
-inline constexpr TBounds btn_Import{377, 183, 75, 25};
-inline constexpr TBounds Label2{201, 186, 65, 14};
-inline constexpr TBounds lbl_Oskel{170, 200, 127, 13};
+inline constexpr Bounds ExportButton{8, 183, 75, 25};
+inline constexpr Bounds ImportButton{377, 183, 75, 25};
+inline constexpr Bounds CreditLabel{201, 186, 65, 14};
+inline constexpr Bounds WebLink{170, 200, 127, 13};
+
+inline constexpr const char* ExportCaption = "Export";
+inline constexpr const char* ImportCaption = "Import";
 
 // The link's colour, red 217, green 0, blue 0.
 inline constexpr uint8_t LinkRed = 217;

@@ -1,24 +1,40 @@
 #pragma once
 
-#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
-#include "dialog/visual_option.h"
+#include "platform/error.h"
 
 namespace kestrin::dialog {
 
 // The texts the program gives the form: its caption, the credit line and the web address.
-struct TOptionTexts {
-    std::string_view Caption;
-    std::string_view Credit;
-    std::string_view WebAddress;
+struct OptionTexts {
+    std::string_view caption;
+    std::string_view credit;
+    std::string_view webAddress;
 };
 
-// Shows the option window modally until a completed button closes it or the user closes it; a
-// completed button fills the run values and calls `dispatchOption` once the window is hidden.
-// Returns false, having shown nothing, when no display is there to show it on. Raises Error
-// when the window cannot be shown for another reason. Implemented once per window library: the
-// Win32 window in this process, the FLTK one in a program of its own.
-bool ShowOptionDialog(const TOptionTexts& texts, TRunValueRefs values, std::function<void()> dispatchOption);
+// What a completed button chose.
+struct Choice {
+    std::string option;
+    std::string archivePath;
+    std::string outputFolder;
+
+    bool operator==(const Choice&) const = default;
+};
+
+// There is no display to show the window on; the program says so in its own words.
+class NoDisplay : public Error {
+public:
+    NoDisplay() : Error("There is no display to show the option window on.") {}
+};
+
+// Shows the option window modally until a button completes or the user closes it; the window is
+// gone when this returns. The choice of a completed button, or nothing when the window was closed
+// without one. Raises NoDisplay when there is no display to show it on, Error when it cannot be
+// shown for another reason. Implemented once per window library: the Win32 window in this
+// process, the FLTK one in a program of its own.
+std::optional<Choice> ShowOptionWindow(const OptionTexts& texts);
 
 }  // namespace kestrin::dialog

@@ -1,12 +1,10 @@
 #include "dialog/visual_option.h"
 
-#include <utility>
-
 namespace kestrin::dialog {
 
 namespace {
 
-const TFileFilter ArchiveFilter{"FORGE Files", "*.forge"};
+const FileFilter ArchiveFilter{"FORGE Files", "*.forge"};
 constexpr const char* ArchiveTitle = "Select the FORGE file";
 constexpr const char* FolderTitle = "Select the folder";
 
@@ -23,34 +21,25 @@ std::string Trim(const std::string& text) {
 
 }  // namespace
 
-TVisualOption::TVisualOption(TOptionWindow& window, TRunValueRefs values, std::function<void()> dispatchOption)
-    : FWindow(window), FValues(values), FDispatchOption(std::move(dispatchOption)) {}
+void VisualOption::OnExport() { Choose("-e"); }
 
-void TVisualOption::btn_ExportClick() { RunOption("-e"); }
+void VisualOption::OnImport() { Choose("-i"); }
 
-void TVisualOption::btn_ImportClick() { RunOption("-i"); }
-
-void TVisualOption::RunOption(const char* option) {
-    FValues.Option = option;
+void VisualOption::Choose(const char* option) {
     // Filter and title are given at every showing, so each button shows the same picker.
-    const auto forgeFile = FWindow.ShowArchivePicker(ArchiveFilter, ArchiveTitle);
-    if (!forgeFile) return;
-    FValues.ForgeFile = *forgeFile;
-    const auto outputFolder = FWindow.ShowFolderPicker(FolderTitle);
+    const auto archivePath = window_.ShowArchivePicker(ArchiveFilter, ArchiveTitle);
+    if (!archivePath) return;
+    const auto outputFolder = window_.ShowFolderPicker(FolderTitle);
     if (!outputFolder) return;
-    FValues.OutputFolder = *outputFolder;
-    // The run prints to the console behind the window; the window is gone while it runs.
-    FWindow.Hide();
-    FValues.PauseAtExit = true;
-    FDispatchOption();
-    FWindow.Close();
+    choice_ = Choice{option, *archivePath, *outputFolder};
+    window_.Close();
 }
 
-void TVisualOption::lbl_OskelClick() { FWindow.OpenAddress(Trim(FWindow.LinkCaption())); }
+void VisualOption::OnLinkClick() { window_.OpenAddress(Trim(window_.LinkCaption())); }
 
-void TVisualOption::lbl_OskelMouseMove() { FWindow.SetLinkStyle(TLinkStyle::BoldItalicUnderline); }
+void VisualOption::OnLinkHover() { window_.SetLinkStyle(LinkStyle::BoldItalicUnderline); }
 
-void TVisualOption::lbl_OskelMouseLeave() { FWindow.SetLinkStyle(TLinkStyle::Bold); }
+void VisualOption::OnLinkLeave() { window_.SetLinkStyle(LinkStyle::Bold); }
 
 std::string LabelCaption(std::string_view text) {
     std::string caption = " ";

@@ -1,40 +1,35 @@
 #pragma once
 
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "dialog/option_dialog.h"
 #include "dialog/option_window.h"
 
 namespace kestrin::dialog {
 
-// The run values the form fills, owned by the program's entry.
-struct TRunValueRefs {
-    std::string& Option;
-    std::string& ForgeFile;
-    std::string& OutputFolder;
-    bool& PauseAtExit;
-};
-
 // The option form's handlers, apart from any window library: each button asks for the archive
-// and the folder, fills the run values, hides the window, runs the dispatcher and closes the
-// window; the link label opens the address it shows.
-class TVisualOption {
+// and the folder, records the choice and closes the window; the web link opens the address it
+// shows.
+class VisualOption {
 public:
-    TVisualOption(TOptionWindow& window, TRunValueRefs values, std::function<void()> dispatchOption);
+    explicit VisualOption(OptionWindow& window) : window_(window) {}
 
-    void btn_ExportClick();
-    void btn_ImportClick();
-    void lbl_OskelClick();
-    void lbl_OskelMouseMove();
-    void lbl_OskelMouseLeave();
+    void OnExport();
+    void OnImport();
+    void OnLinkClick();
+    void OnLinkHover();
+    void OnLinkLeave();
+
+    // The choice of the button that completed; nothing while none has.
+    const std::optional<Choice>& Chosen() const { return choice_; }
 
 private:
-    void RunOption(const char* option);
+    void Choose(const char* option);
 
-    TOptionWindow& FWindow;
-    TRunValueRefs FValues;
-    std::function<void()> FDispatchOption;
+    OptionWindow& window_;
+    std::optional<Choice> choice_;
 };
 
 // The form's labels carry their text with one blank at each end.

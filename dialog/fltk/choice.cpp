@@ -4,14 +4,14 @@
 
 namespace kestrin::dialog::fltk {
 
-std::string EncodeChoice(const TChoice& choice) {
+std::string EncodeChoice(const Choice& choice) {
     std::string bytes;
-    for (const std::string* value : {&choice.Option, &choice.ForgeFile, &choice.OutputFolder})
+    for (const std::string* value : {&choice.option, &choice.archivePath, &choice.outputFolder})
         bytes.append(*value).push_back('\0');
     return bytes;
 }
 
-std::optional<TChoice> DecodeChoice(std::string_view bytes) {
+std::optional<Choice> DecodeChoice(std::string_view bytes) {
     std::array<std::string, 3> values;
     for (auto& value : values) {
         const std::size_t end = bytes.find('\0');
@@ -20,7 +20,7 @@ std::optional<TChoice> DecodeChoice(std::string_view bytes) {
         bytes.remove_prefix(end + 1);
     }
     if (!bytes.empty()) return std::nullopt;
-    return TChoice{values[0], values[1], values[2]};
+    return Choice{values[0], values[1], values[2]};
 }
 
 }  // namespace kestrin::dialog::fltk

@@ -4,30 +4,23 @@
 #include <string>
 #include <string_view>
 
+#include "dialog/option_dialog.h"
+
 namespace kestrin::dialog::fltk {
 
 // The option window runs as a program of its own, kestrin-window, so that the command-line tool
 // loads no window library. The tool starts it with the form's three texts as its arguments and
-// reads the run values of a completed button back from this file descriptor.
+// reads the choice of a completed button back from this file descriptor.
 constexpr int ChoiceChannel = 3;
 
 // kestrin-window's exit status when there is no display to show the window on.
 constexpr int NoDisplayStatus = 3;
 
-// The run values a completed button gives the tool.
-struct TChoice {
-    std::string Option;
-    std::string ForgeFile;
-    std::string OutputFolder;
-
-    bool operator==(const TChoice&) const = default;
-};
-
 // Each value ends with a zero byte, which no path holds.
-std::string EncodeChoice(const TChoice& choice);
+std::string EncodeChoice(const Choice& choice);
 
 // Nothing unless the bytes hold exactly three whole values: a window closed without a choice
 // sends nothing, and one that ends part way has made no choice either.
-std::optional<TChoice> DecodeChoice(std::string_view bytes);
+std::optional<Choice> DecodeChoice(std::string_view bytes);
 
 }  // namespace kestrin::dialog::fltk

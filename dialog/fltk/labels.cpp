@@ -13,70 +13,72 @@ namespace kestrin::dialog::fltk {
 
 namespace {
 
-struct TTextSize {
-    int Width;
-    int Height;
+struct Extent {
+    int width;
+    int height;
 };
 
-TTextSize TextSize(const std::string& text, Fl_Font font, Fl_Fontsize size) {
+Extent MeasureText(const std::string& text, Fl_Font font, Fl_Fontsize size) {
     fl_font(font, size);
-    TTextSize measured{0, 0};
-    fl_measure(text.c_str(), measured.Width, measured.Height, 0);
+    Extent measured{0, 0};
+    fl_measure(text.c_str(), measured.width, measured.height, 0);
     return measured;
 }
 
 }  // namespace
 
-TTextLabel::TTextLabel(int x, int y, int w, int h, std::string text)
-    : Fl_Widget(x, y, w, h), FText(std::move(text)) {
+TextLabel::TextLabel(int x, int y, int w, int h, std::string text) : Fl_Widget(x, y, w, h), text_(std::move(text)) {
     box(FL_NO_BOX);
 }
 
-void TTextLabel::SetStyle(Fl_Font font, bool underline) {
-    if (font == labelfont() && underline == FUnderline) return;
+void TextLabel::SetStyle(Fl_Font font, bool underline) {
+    if (font == labelfont() && underline == underline_) return;
     labelfont(font);
-    FUnderline = underline;
+    underline_ = underline;
     // Transparent: what lies behind the text is drawn again with it.
     if (window() != nullptr) window()->damage(FL_DAMAGE_EXPOSE, x(), y(), w(), h());
 }
 
-void TTextLabel::GrowToText() {
-    const TTextSize text = TextSize(FText, labelfont(), labelsize());
-    const int width = std::max(w(), text.Width);
-    resize(x() - (width - w() + 1) / 2, y(), width, std::max(h(), text.Height));
+void TextLabel::GrowToText() {
+    const Extent text = MeasureText(text_, labelfont(), labelsize());
+    const int width = std::max(w(), text.width);
+    resize(x() - (width - w() + 1) / 2, y(), width, std::max(h(), text.height));
 }
 
-void TTextLabel::draw() {
+void TextLabel::draw() {
     fl_push_clip(x(), y(), w(), h());
     fl_font(labelfont(), labelsize());
     fl_color(labelcolor());
     const int baseline = y() + fl_height() - fl_descent();
-    fl_draw(FText.c_str(), x(), baseline);
-    if (FUnderline) fl_line(x(), baseline + 1, x() + TextSize(FText, labelfont(), labelsize()).Width - 1, baseline + 1);
+    fl_draw(text_.c_str(), x(), baseline);
+    if (underline_) {
+        const int end = x() + MeasureText(text_, labelfont(), labelsize()).width - 1;
+        fl_line(x(), baseline + 1, end, baseline + 1);
+    }
     fl_pop_clip();
 }
 
-int TLinkLabel::handle(int event) {
+int LinkLabel::handle(int event) {
     switch (event) {
         case FL_ENTER:
             fl_cursor(FL_CURSOR_HAND);
-            FForm->lbl_OskelMouseMove();
+            form_->OnLinkHover();
             return 1;  // taken, so that FLTK sends the moves that follow
         case FL_MOVE:
-            FForm->lbl_OskelMouseMove();
+            form_->OnLinkHover();
             return 1;
         case FL_LEAVE:
             fl_cursor(FL_CURSOR_DEFAULT);
-            FForm->lbl_OskelMouseLeave();
+            form_->OnLinkLeave();
             return 1;
         case FL_PUSH:
             return 1;  // taken, so that the release comes here too
         case FL_RELEASE:
-            // A click is a press and a release both on the label.
-            if (Fl::event_inside(this)) FForm->lbl_OskelClick();
+            // A click is a press and a release both on the link.
+            if (Fl::event_inside(this)) form_->OnLinkClick();
             return 1;
         default:
-            return TTextLabel::handle(event);
+            return TextLabel::handle(event);
     }
 }
 

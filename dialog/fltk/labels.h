@@ -6,18 +6,18 @@
 #include <string>
 
 namespace kestrin::dialog {
-class TVisualOption;
+class VisualOption;
 }
 
 namespace kestrin::dialog::fltk {
 
 // A transparent text label drawing its text as given: FLTK's own labels would read "&" and
 // "@" as markup, and have no underline.
-class TTextLabel : public Fl_Widget {
+class TextLabel : public Fl_Widget {
 public:
-    TTextLabel(int x, int y, int w, int h, std::string text);
+    TextLabel(int x, int y, int w, int h, std::string text);
 
-    const std::string& Text() const { return FText; }
+    const std::string& Text() const { return text_; }
     void SetStyle(Fl_Font font, bool underline);
 
     // Grows the label to its text in its font: wider about its centre, taller downwards.
@@ -27,22 +27,22 @@ protected:
     void draw() override;
 
 private:
-    std::string FText;
-    bool FUnderline = false;
+    std::string text_;
+    bool underline_ = false;
 };
 
 // The web link: hand cursor, and the form's link handlers for moves, leaving and clicks.
-class TLinkLabel : public TTextLabel {
+class LinkLabel : public TextLabel {
 public:
-    using TTextLabel::TTextLabel;
+    using TextLabel::TextLabel;
 
-    void Bind(TVisualOption& form) { FForm = &form; }
+    void Bind(VisualOption& form) { form_ = &form; }
 
 protected:
     int handle(int event) override;
 
 private:
-    TVisualOption* FForm = nullptr;
+    VisualOption* form_ = nullptr;
 };
 
 }  // namespace kestrin::dialog::fltk

@@ -35,28 +35,28 @@ std::string WindowProgramPath() {
 }
 
 // Both ends of a pipe, closed with it.
-class TPipe {
+class Pipe {
 public:
-    TPipe() {
-        if (::pipe2(FEnds.data(), O_CLOEXEC) != 0) RaiseStartError(errno);
+    Pipe() {
+        if (::pipe2(ends_.data(), O_CLOEXEC) != 0) RaiseStartError(errno);
     }
-    TPipe(const TPipe&) = delete;
-    TPipe& operator=(const TPipe&) = delete;
-    ~TPipe() {
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    ~Pipe() {
         CloseWriteEnd();
-        ::close(FEnds[0]);
+        ::close(ends_[0]);
     }
 
-    int ReadEnd() const { return FEnds[0]; }
-    int WriteEnd() const { return FEnds[1]; }
+    int ReadEnd() const { return ends_[0]; }
+    int WriteEnd() const { return ends_[1]; }
 
     void CloseWriteEnd() {
-        if (FEnds[1] >= 0) ::close(FEnds[1]);
-        FEnds[1] = -1;
+        if (ends_[1] >= 0) ::close(ends_[1]);
+        ends_[1] = -1;
     }
 
 private:
-    std::array<int, 2> FEnds{-1, -1};
+    std::array<int, 2> ends_{-1, -1};
 };
 
 int WaitFor(pid_t child) {
@@ -67,21 +67,21 @@ int WaitFor(pid_t child) {
 }
 
 // How kestrin-window ended: its exit status (-1 when it did not exit), and what it sent.
-struct TWindowResult {
-    int Status;
-    std::string Choice;
+struct WindowResult {
+    int status;
+    std::string sent;
 };
 
 // Runs kestrin-window, found beside this program, until it ends.
-TWindowResult RunWindowProgram(const TOptionTexts& texts) {
+WindowResult RunWindowProgram(const OptionTexts& texts) {
     const std::string path = WindowProgramPath();
-    TPipe pipe;
+    Pipe pipe;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe.WriteEnd(), fltk::ChoiceChannel);
-    const std::string caption(texts.Caption);
-    const std::string credit(texts.Credit);
-    const std::string address(texts.WebAddress);
+    const std::string caption(texts.caption);
+    const std::string credit(texts.credit);
+    const std::string address(texts.webAddress);
     std::array<char*, 5> argv{const_cast<char*>(path.c_str()), const_cast<char*>(caption.c_str()),
                               const_cast<char*>(credit.c_str()), const_cast<char*>(address.c_str()), nullptr};
     pid_t child = 0;
@@ -90,27 +90,19 @@ TWindowResult RunWindowProgram(const TOptionTexts& texts) {
     if (error != 0) RaiseStartError(error);
     // Only the window's copy may stay open, so that its end is the end of the choice.
     pipe.CloseWriteEnd();
-    std::string choice = platform::posix::ReadAll(pipe.ReadEnd());
-    return {WaitFor(child), std::move(choice)};
+    std::string sent = platform::posix::ReadAll(pipe.ReadEnd());
+    return {WaitFor(child), std::move(sent)};
 }
 
 }  // namespace
 
-bool ShowOptionDialog(const TOptionTexts& texts, TRunValueRefs values, std::function<void()> dispatchOption) {
-    const TWindowResult result = RunWindowProgram(texts);
-    if (result.Status == fltk::NoDisplayStatus) return false;
-    const auto choice = fltk::DecodeChoice(result.Choice);
-    if (!choice) {
-        if (result.Status != 0) throw Error("The option window ended unexpectedly.");
-        // Closed without a completed button: nothing to run.
-        return true;
-    }
-    values.Option = choice->Option;
-    values.ForgeFile = choice->ForgeFile;
-    values.OutputFolder = choice->OutputFolder;
-    values.PauseAtExit = true;
-    dispatchOption();
-    return true;
+std::optional<Choice> ShowOptionWindow(const OptionTexts& texts) {
+    const WindowResult result = RunWindowProgram(texts);
+    if (result.status == fltk::NoDisplayStatus) throw NoDisplay();
+    auto choice = fltk::DecodeChoice(result.sent);
+    // No whole choice: the user closed the window, unless its program failed.
+    if (!choice && result.status != 0) throw Error("The option window ended unexpectedly.");
+    return choice;
 }
 
 }  // namespace kestrin::dialog

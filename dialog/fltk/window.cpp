@@ -21,6 +21,7 @@
 #include "dialog/fltk/labels.h"
 #include "dialog/form_layout.h"
 #include "dialog/pictures.h"
+#include "dialog/visual_option.h"
 
 namespace kestrin::dialog::fltk {
 
@@ -28,7 +29,7 @@ namespace {
 
 using form::ClientHeight;
 using form::ClientWidth;
-constexpr int DesignDpi = 96;
+using form::DesignDpi;
 // The form's font size in points. The form was laid out for Tahoma at 8 points; the desktop's
 // sans-serif is smaller to the eye at the same size, so the window takes 9.
 constexpr int FontPoints = 9;
@@ -53,19 +54,19 @@ int DesktopDpi(Display* display) {
 }
 
 // Sizes designed at 96 DPI, on the desktop's DPI.
-class TScale {
+class Scale {
 public:
-    explicit TScale(int dpi) : FDpi(dpi) {}
+    explicit Scale(int dpi) : dpi_(dpi) {}
 
-    int operator()(int designed) const { return (designed * FDpi + DesignDpi / 2) / DesignDpi; }
-    form::TBounds operator()(const form::TBounds& b) const {
-        return {(*this)(b.Left), (*this)(b.Top), (*this)(b.Left + b.Width) - (*this)(b.Left),
-                (*this)(b.Top + b.Height) - (*this)(b.Top)};
+    int operator()(int designed) const { return (designed * dpi_ + DesignDpi / 2) / DesignDpi; }
+    form::Bounds operator()(const form::Bounds& b) const {
+        return {(*this)(b.left), (*this)(b.top), (*this)(b.left + b.width) - (*this)(b.left),
+                (*this)(b.top + b.height) - (*this)(b.top)};
     }
-    Fl_Fontsize FontSize() const { return (FontPoints * FDpi + 36) / 72; }
+    Fl_Fontsize FontSize() const { return (FontPoints * dpi_ + 36) / 72; }
 
 private:
-    int FDpi;
+    int dpi_;
 };
 
 // Tells the window manager that the window is a dialog, which gets a close button and no
@@ -100,7 +101,7 @@ std::optional<std::string> Choose(Fl_Native_File_Chooser& chooser) {
 }
 
 // A push button that Enter and keypad Enter press too, as Space does, while it has the focus.
-class TPushButton : public Fl_Button {
+class PushButton : public Fl_Button {
 public:
     using Fl_Button::Fl_Button;
 
@@ -117,10 +118,10 @@ protected:
     }
 };
 
-template <typename TLabel>
-TLabel* NewLabel(const TScale& scale, const form::TBounds& designed, std::string_view text, Fl_Color color) {
-    const form::TBounds bounds = scale(designed);
-    auto* label = new TLabel(bounds.Left, bounds.Top, bounds.Width, bounds.Height, LabelCaption(text));
+template <typename Label>
+Label* NewLabel(const Scale& scale, const form::Bounds& designed, std::string_view text, Fl_Color color) {
+    const form::Bounds bounds = scale(designed);
+    auto* label = new Label(bounds.left, bounds.top, bounds.width, bounds.height, LabelCaption(text));
     label->labelfont(FL_HELVETICA_BOLD);
     label->labelsize(scale.FontSize());
     label->labelcolor(color);
@@ -130,9 +131,9 @@ TLabel* NewLabel(const TScale& scale, const form::TBounds& designed, std::string
     return label;
 }
 
-Fl_Button* NewButton(const TScale& scale, const form::TBounds& designed, const char* caption) {
-    const form::TBounds bounds = scale(designed);
-    auto* button = new TPushButton(bounds.Left, bounds.Top, bounds.Width, bounds.Height, caption);
+Fl_Button* NewButton(const Scale& scale, const form::Bounds& designed, const char* caption) {
+    const form::Bounds bounds = scale(designed);
+    auto* button = new PushButton(bounds.left, bounds.top, bounds.width, bounds.height, caption);
     button->labelsize(scale.FontSize());
     return button;
 }
@@ -141,59 +142,59 @@ Fl_Button* NewButton(const TScale& scale, const form::TBounds& designed, const c
 // default scaling repeats pixels.
 std::unique_ptr<Fl_Image> Picture(int width, int height) {
     // The built-in picture, the only data this decoder of unchecked length is given.
-    Fl_JPEG_Image picture("Image1", PictureBytes);
+    Fl_JPEG_Image picture("picture.jpg", PictureBytes);
     Fl_RGB_Image::RGB_scaling(FL_RGB_SCALING_BILINEAR);
     return std::unique_ptr<Fl_Image>(picture.copy(width, height));
 }
 
 // The option window in FLTK. The window owns its widgets (FLTK deletes a group's children with
 // it); the members below it only observe them.
-class TFltkOptionWindow final : public TOptionWindow {
+class FltkOptionWindow final : public OptionWindow {
 public:
-    TFltkOptionWindow(const TOptionTexts& texts, const TScale& scale)
-        : FPicture(Picture(scale(ClientWidth), scale(ClientHeight))),
-          FWindow(FPicture->w(), FPicture->h()),
-          FPickerFolder(std::filesystem::current_path().string()) {
-        const int width = FWindow.w();
-        const int height = FWindow.h();
-        FWindow.copy_label(std::string(texts.Caption).c_str());
+    FltkOptionWindow(const OptionTexts& texts, const Scale& scale)
+        : picture_(Picture(scale(ClientWidth), scale(ClientHeight))),
+          window_(picture_->w(), picture_->h()),
+          pickerFolder_(std::filesystem::current_path().string()) {
+        const int width = window_.w();
+        const int height = window_.h();
+        window_.copy_label(std::string(texts.caption).c_str());
         // Drawn in this order: the picture, the labels over it, the buttons above both. The
         // buttons' order is also the tab order.
-        auto* image1 = new Fl_Box(0, 0, width, height);
-        image1->image(FPicture.get());
-        NewLabel<TTextLabel>(scale, form::Label2, texts.Credit, FL_BLACK);
-        lbl_Oskel = NewLabel<TLinkLabel>(scale, form::lbl_Oskel, texts.WebAddress, fl_rgb_color(form::LinkRed, 0, 0));
-        btn_Export = NewButton(scale, form::btn_Export, "Export");
-        btn_Import = NewButton(scale, form::btn_Import, "Import");
-        FWindow.end();
-        FWindow.size_range(width, height, width, height);
-        FWindow.position(Fl::x() + (Fl::w() - width) / 2, Fl::y() + (Fl::h() - height) / 2);
-        FWindow.xclass(WindowClass);
+        auto* background = new Fl_Box(0, 0, width, height);
+        background->image(picture_.get());
+        NewLabel<TextLabel>(scale, form::CreditLabel, texts.credit, FL_BLACK);
+        webLink_ = NewLabel<LinkLabel>(scale, form::WebLink, texts.webAddress, fl_rgb_color(form::LinkRed, 0, 0));
+        exportButton_ = NewButton(scale, form::ExportButton, form::ExportCaption);
+        importButton_ = NewButton(scale, form::ImportButton, form::ImportCaption);
+        window_.end();
+        window_.size_range(width, height, width, height);
+        window_.position(Fl::x() + (Fl::w() - width) / 2, Fl::y() + (Fl::h() - height) / 2);
+        window_.xclass(WindowClass);
         // FLTK keeps a copy of the icon.
         const Fl_PNG_Image icon("kestrin.png", IconBytes, static_cast<int>(IconSize));
-        FWindow.icon(&icon);
-        FWindow.set_modal();
+        window_.icon(&icon);
+        window_.set_modal();
     }
 
-    void ShowModal(TVisualOption& form) {
-        btn_Export->callback([](Fl_Widget*, void* data) { static_cast<TVisualOption*>(data)->btn_ExportClick(); }, &form);
-        btn_Import->callback([](Fl_Widget*, void* data) { static_cast<TVisualOption*>(data)->btn_ImportClick(); }, &form);
-        lbl_Oskel->Bind(form);
-        FWindow.show();
-        MarkAsDialog(FWindow);
+    void ShowModal(VisualOption& form) {
+        exportButton_->callback([](Fl_Widget*, void* data) { static_cast<VisualOption*>(data)->OnExport(); }, &form);
+        importButton_->callback([](Fl_Widget*, void* data) { static_cast<VisualOption*>(data)->OnImport(); }, &form);
+        webLink_->Bind(form);
+        window_.show();
+        MarkAsDialog(window_);
         // Closing (Escape, the title bar's close button, or Close) hides the window.
-        while (FWindow.shown()) Fl::wait();
+        while (window_.shown()) Fl::wait();
     }
 
-    std::optional<std::string> ShowArchivePicker(const TFileFilter& filter, const std::string& title) override {
+    std::optional<std::string> ShowArchivePicker(const FileFilter& filter, const std::string& title) override {
         Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_FILE);
         // FLTK shows a filter as its name followed at once by "(pattern)": with a blank after the
         // name, that is the filter's caption.
-        chooser.filter((filter.Name + " \t" + filter.Pattern).c_str());
+        chooser.filter((filter.name + " \t" + filter.pattern).c_str());
         chooser.title(title.c_str());
-        chooser.directory(FPickerFolder.c_str());
+        chooser.directory(pickerFolder_.c_str());
         auto file = Choose(chooser);
-        if (file) FPickerFolder = std::filesystem::path(*file).parent_path().string();
+        if (file) pickerFolder_ = std::filesystem::path(*file).parent_path().string();
         return file;
     }
 
@@ -201,53 +202,46 @@ public:
         Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_DIRECTORY);
         chooser.options(Fl_Native_File_Chooser::NEW_FOLDER);
         chooser.title(title.c_str());
-        chooser.directory(FPickerFolder.c_str());
+        chooser.directory(pickerFolder_.c_str());
         return Choose(chooser);
     }
 
-    void Hide() override {
-        FWindow.hide();
-        // The run that follows keeps the event loop away: the window must leave the screen now.
-        Fl::flush();
-    }
+    // Hiding is what ends the modal loop in ShowModal.
+    void Close() override { window_.hide(); }
 
-    // Hiding is what ends the modal loop in ShowModal; Hide is only ever followed by Close
-    // inside the same handler, before the loop looks again.
-    void Close() override { FWindow.hide(); }
+    std::string LinkCaption() const override { return webLink_->Text(); }
 
-    std::string LinkCaption() const override { return lbl_Oskel->Text(); }
-
-    void SetLinkStyle(TLinkStyle style) override {
-        const bool hovered = style == TLinkStyle::BoldItalicUnderline;
-        lbl_Oskel->SetStyle(hovered ? FL_HELVETICA_BOLD_ITALIC : FL_HELVETICA_BOLD, hovered);
+    void SetLinkStyle(LinkStyle style) override {
+        const bool hovered = style == LinkStyle::BoldItalicUnderline;
+        webLink_->SetStyle(hovered ? FL_HELVETICA_BOLD_ITALIC : FL_HELVETICA_BOLD, hovered);
     }
 
     void OpenAddress(const std::string& address) override { fl_open_uri(address.c_str()); }
 
 private:
     // Declared before the window, which draws it, so that it outlives the window.
-    std::unique_ptr<Fl_Image> FPicture;
-    Fl_Double_Window FWindow;
+    std::unique_ptr<Fl_Image> picture_;
+    Fl_Double_Window window_;
     // Where the pickers open: the working folder, then the folder of the archive last picked.
-    std::string FPickerFolder;
-    TLinkLabel* lbl_Oskel = nullptr;
-    Fl_Button* btn_Export = nullptr;
-    Fl_Button* btn_Import = nullptr;
+    std::string pickerFolder_;
+    LinkLabel* webLink_ = nullptr;
+    Fl_Button* exportButton_ = nullptr;
+    Fl_Button* importButton_ = nullptr;
 };
 
 }  // namespace
 
-bool ShowOptionWindow(const TOptionTexts& texts, TRunValueRefs values, std::function<void()> dispatchOption) {
+std::optional<Choice> ShowOptionWindow(const OptionTexts& texts) {
     // Without a display FLTK would end the process itself, with its own message; the program
     // answers with its own line instead. FLTK then works on the display opened here.
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
+    if (display == nullptr) throw NoDisplay();
     fl_open_display(display);
     Fl::scheme("gtk+");
-    TFltkOptionWindow window(texts, TScale(DesktopDpi(display)));
-    TVisualOption form(window, values, std::move(dispatchOption));
+    FltkOptionWindow window(texts, Scale(DesktopDpi(display)));
+    VisualOption form(window);
     window.ShowModal(form);
-    return true;
+    return form.Chosen();
 }
 
 }  // namespace kestrin::dialog::fltk

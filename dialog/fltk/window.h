@@ -1,15 +1,14 @@
 #pragma once
 
-#include <functional>
+#include <optional>
 
 #include "dialog/option_dialog.h"
-#include "dialog/visual_option.h"
 
 namespace kestrin::dialog::fltk {
 
-// Shows the FLTK option window modally until a completed button or the user closes it; a
-// completed button fills the run values and calls `dispatchOption` while the window is hidden.
-// Returns false, having shown nothing, when no display is there to show it on.
-bool ShowOptionWindow(const TOptionTexts& texts, TRunValueRefs values, std::function<void()> dispatchOption);
+// ShowOptionWindow of the tool, inside kestrin-window: the FLTK window, shown modally until a
+// button completes or the user closes it. Raises NoDisplay, having shown nothing, when there is
+// no display to show it on.
+std::optional<Choice> ShowOptionWindow(const OptionTexts& texts);
 
 }  // namespace kestrin::dialog::fltk

@@ -1,11 +1,8 @@
 // kestrin-window: the option window of the Linux build, in a program of its own so that the
 // command-line tool links no window library. The tool starts it with the caption, the credit
-// line and the web address; the run values of a completed button go back through ChoiceChannel.
+// line and the web address; the choice of a completed button goes back through ChoiceChannel.
 
 #include <fcntl.h>
-#include <unistd.h>
-
-#include <string>
 
 #include "dialog/fltk/choice.h"
 #include "dialog/fltk/window.h"
@@ -19,18 +16,13 @@ int main(int argc, char** argv) {
     // Programs the window starts, the desktop's opener for the link, must not hold the channel
     // open: the tool reads it to its end.
     ::fcntl(fltk::ChoiceChannel, F_SETFD, FD_CLOEXEC);
-    std::string option;
-    std::string forgeFile;
-    std::string outputFolder;
-    bool pauseAtExit = false;
-    const TOptionTexts texts{argv[1], argv[2], argv[3]};
-    // The window is hidden when the choice goes; the tool runs it once this program has ended.
-    auto sendChoice = [&] {
-        // A tool that is gone takes no choice: there is nobody left to run it.
-        kestrin::platform::posix::WriteAll(fltk::ChoiceChannel, fltk::EncodeChoice({option, forgeFile, outputFolder}));
-        ::close(fltk::ChoiceChannel);
-    };
-    if (!fltk::ShowOptionWindow(texts, {option, forgeFile, outputFolder, pauseAtExit}, sendChoice))
+    try {
+        // The window is gone when the choice goes; the tool runs it once this program has ended.
+        if (const auto choice = fltk::ShowOptionWindow({argv[1], argv[2], argv[3]}))
+            // A tool that is gone takes no choice: there is nobody left to run it.
+            kestrin::platform::posix::WriteAll(fltk::ChoiceChannel, fltk::EncodeChoice(*choice));
+    } catch (const NoDisplay&) {
         return fltk::NoDisplayStatus;
+    }
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "dialog/form_layout.h"
 #include "dialog/pictures.h"
+#include "dialog/visual_option.h"
 #include "dialog/win32/com.h"
 #include "dialog/win32/pickers.h"
 #include "dialog/win32/picture.h"
@@ -22,12 +23,11 @@ namespace {
 
 using platform::win::Narrow;
 using platform::win::Widen;
-using win32::TGdiObject;
+using win32::GdiObject;
 
-// The form as designed, in pixels at 96 dots per inch.
-constexpr int DesignDpi = 96;
 using form::ClientHeight;
 using form::ClientWidth;
+using form::DesignDpi;
 constexpr int FontPoints = 8;
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 constexpr COLORREF LinkColor = RGB(form::LinkRed, 0, 0);
@@ -42,29 +42,29 @@ int ScreenDpi() {
     return dpi > 0 ? dpi : DesignDpi;
 }
 
-TGdiObject<HFONT> NewFont(int dpi, bool bold, bool italic, bool underline) {
-    return TGdiObject<HFONT>(::CreateFontW(-::MulDiv(FontPoints, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic,
+GdiObject<HFONT> NewFont(int dpi, bool bold, bool italic, bool underline) {
+    return GdiObject<HFONT>(::CreateFontW(-::MulDiv(FontPoints, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic,
                                            underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
 }
 
 // A caption drawn straight on the picture, so that the picture shows around its letters.
-struct TLabel {
-    std::wstring Text;
-    RECT Bounds;  // as designed; it grows to the text when a wider font needs more room
-    COLORREF Color;
-    HFONT Font;
+struct Label {
+    std::wstring text;
+    RECT bounds;  // as designed; it grows to the text when a wider font needs more room
+    COLORREF color;
+    HFONT font;
 };
 
 // The area a label takes: its designed bounds, grown to its text in its font.
-RECT LabelArea(HWND window, const TLabel& label) {
+RECT LabelArea(HWND window, const Label& label) {
     const HDC dc = ::GetDC(window);
-    const HGDIOBJ previous = ::SelectObject(dc, label.Font);
+    const HGDIOBJ previous = ::SelectObject(dc, label.font);
     SIZE text{};
-    ::GetTextExtentPoint32W(dc, label.Text.c_str(), static_cast<int>(label.Text.size()), &text);
+    ::GetTextExtentPoint32W(dc, label.text.c_str(), static_cast<int>(label.text.size()), &text);
     ::SelectObject(dc, previous);
     ::ReleaseDC(window, dc);
-    RECT area = label.Bounds;
+    RECT area = label.bounds;
     area.right = std::max(area.right, area.left + text.cx);
     area.bottom = std::max(area.bottom, area.top + text.cy);
     return area;
@@ -89,153 +89,149 @@ void RegisterWindowClass(WNDPROC procedure) {
 
 // The option window in Win32: a fixed dialog-border window, centred on the work area, with the
 // picture, the two labels painted over it and the two push buttons.
-class TWin32OptionWindow final : public TOptionWindow {
+class Win32OptionWindow final : public OptionWindow {
 public:
-    explicit TWin32OptionWindow(const TOptionTexts& texts)
-        : FDpi(ScreenDpi()),
-          FFont(NewFont(FDpi, false, false, false)),
-          FBoldFont(NewFont(FDpi, true, false, false)),
-          FHoverFont(NewFont(FDpi, true, true, true)),
-          FPicture(win32::DecodePicture(PictureBytes, PictureSize)),
-          Label2{Widen(LabelCaption(texts.Credit)), Scaled(form::Label2), RGB(0, 0, 0), FBoldFont.get()},
-          lbl_Oskel{Widen(LabelCaption(texts.WebAddress)), Scaled(form::lbl_Oskel), LinkColor,
-                    FBoldFont.get()} {
-        RegisterWindowClass(&TWin32OptionWindow::WindowProcedure);
+    explicit Win32OptionWindow(const OptionTexts& texts)
+        : dpi_(ScreenDpi()),
+          font_(NewFont(dpi_, false, false, false)),
+          boldFont_(NewFont(dpi_, true, false, false)),
+          hoverFont_(NewFont(dpi_, true, true, true)),
+          picture_(win32::DecodePicture(PictureBytes, PictureSize)),
+          creditLabel_{Widen(LabelCaption(texts.credit)), Scaled(form::CreditLabel), RGB(0, 0, 0), boldFont_.get()},
+          webLink_{Widen(LabelCaption(texts.webAddress)), Scaled(form::WebLink), LinkColor, boldFont_.get()} {
+        RegisterWindowClass(&Win32OptionWindow::WindowProcedure);
         RECT frame = Scaled(RECT{0, 0, ClientWidth, ClientHeight});
         ::AdjustWindowRectEx(&frame, WindowStyle, FALSE, 0);
         const int width = frame.right - frame.left;
         const int height = frame.bottom - frame.top;
         RECT work{};
         ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        FWindow = ::CreateWindowExW(0, ClassName, Widen(texts.Caption).c_str(), WindowStyle,
+        window_ = ::CreateWindowExW(0, ClassName, Widen(texts.caption).c_str(), WindowStyle,
                                     work.left + (work.right - work.left - width) / 2,
                                     work.top + (work.bottom - work.top - height) / 2, width, height, nullptr, nullptr,
                                     ::GetModuleHandleW(nullptr), this);
-        if (FWindow == nullptr) return;
+        // Wine without an X display to draw on creates no window.
+        if (window_ == nullptr) throw NoDisplay();
         // Created in tab order: Export first.
-        btn_Export = NewButton(form::btn_Export, L"Export", ExportId);
-        btn_Import = NewButton(form::btn_Import, L"Import", ImportId);
+        exportButton_ = NewButton(form::ExportButton, form::ExportCaption, ExportId);
+        importButton_ = NewButton(form::ImportButton, form::ImportCaption, ImportId);
     }
 
-    TWin32OptionWindow(const TWin32OptionWindow&) = delete;
-    TWin32OptionWindow& operator=(const TWin32OptionWindow&) = delete;
+    Win32OptionWindow(const Win32OptionWindow&) = delete;
+    Win32OptionWindow& operator=(const Win32OptionWindow&) = delete;
 
-    ~TWin32OptionWindow() override {
-        if (FWindow != nullptr) ::DestroyWindow(FWindow);
+    ~Win32OptionWindow() override {
+        if (window_ != nullptr) ::DestroyWindow(window_);
     }
-
-    // Wine without an X display to draw on creates no window.
-    bool Created() const { return FWindow != nullptr; }
 
     // Runs the window modally on this thread until a completed button or the user closes it.
-    void ShowModal(TVisualOption& form) {
-        FForm = &form;
-        ::ShowWindow(FWindow, SW_SHOW);
-        ::SetForegroundWindow(FWindow);
-        ::SetFocus(btn_Export);
+    void ShowModal(VisualOption& form) {
+        form_ = &form;
+        ::ShowWindow(window_, SW_SHOW);
+        ::SetForegroundWindow(window_);
+        ::SetFocus(exportButton_);
         MSG message;
-        while (FWindow != nullptr && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        while (window_ != nullptr && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
             // Tab between the buttons, Space or Enter to press one, Escape to close.
-            if (::IsDialogMessageW(FWindow, &message)) continue;
+            if (::IsDialogMessageW(window_, &message)) continue;
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
-        FForm = nullptr;
+        form_ = nullptr;
     }
 
-    std::optional<std::string> ShowArchivePicker(const TFileFilter& filter, const std::string& title) override {
-        return win32::PickFile(FWindow, filter, title);
+    std::optional<std::string> ShowArchivePicker(const FileFilter& filter, const std::string& title) override {
+        return win32::PickFile(window_, filter, title);
     }
 
     std::optional<std::string> ShowFolderPicker(const std::string& title) override {
-        return win32::PickFolder(FWindow, title);
+        return win32::PickFolder(window_, title);
     }
 
-    void Hide() override { ::ShowWindow(FWindow, SW_HIDE); }
+    void Close() override { ::DestroyWindow(window_); }
 
-    void Close() override { ::DestroyWindow(FWindow); }
+    std::string LinkCaption() const override { return Narrow(webLink_.text); }
 
-    std::string LinkCaption() const override { return Narrow(lbl_Oskel.Text); }
-
-    void SetLinkStyle(TLinkStyle style) override {
-        const HFONT font = style == TLinkStyle::BoldItalicUnderline ? FHoverFont.get() : FBoldFont.get();
-        if (font == lbl_Oskel.Font) return;
-        RECT before = LabelArea(FWindow, lbl_Oskel);
-        lbl_Oskel.Font = font;
-        ::InvalidateRect(FWindow, &before, FALSE);
-        const RECT after = LabelArea(FWindow, lbl_Oskel);
-        ::InvalidateRect(FWindow, &after, FALSE);
+    void SetLinkStyle(LinkStyle style) override {
+        const HFONT font = style == LinkStyle::BoldItalicUnderline ? hoverFont_.get() : boldFont_.get();
+        if (font == webLink_.font) return;
+        RECT before = LabelArea(window_, webLink_);
+        webLink_.font = font;
+        ::InvalidateRect(window_, &before, FALSE);
+        const RECT after = LabelArea(window_, webLink_);
+        ::InvalidateRect(window_, &after, FALSE);
     }
 
     // The show command 0 (SW_HIDE) is the one the address has always been opened with; the
     // desktop's handler shows its own window.
     void OpenAddress(const std::string& address) override {
-        ::ShellExecuteW(FWindow, L"open", Widen(address).c_str(), nullptr, nullptr, SW_HIDE);
+        ::ShellExecuteW(window_, L"open", Widen(address).c_str(), nullptr, nullptr, SW_HIDE);
     }
 
 private:
-    RECT Scaled(const form::TBounds& designed) const {
-        return Scaled(RECT{designed.Left, designed.Top, designed.Left + designed.Width, designed.Top + designed.Height});
+    RECT Scaled(const form::Bounds& designed) const {
+        return Scaled(
+            RECT{designed.left, designed.top, designed.left + designed.width, designed.top + designed.height});
     }
 
     RECT Scaled(RECT designed) const {
-        return {::MulDiv(designed.left, FDpi, DesignDpi), ::MulDiv(designed.top, FDpi, DesignDpi),
-                ::MulDiv(designed.right, FDpi, DesignDpi), ::MulDiv(designed.bottom, FDpi, DesignDpi)};
+        return {::MulDiv(designed.left, dpi_, DesignDpi), ::MulDiv(designed.top, dpi_, DesignDpi),
+                ::MulDiv(designed.right, dpi_, DesignDpi), ::MulDiv(designed.bottom, dpi_, DesignDpi)};
     }
 
-    HWND NewButton(const form::TBounds& designed, const wchar_t* caption, int id) {
+    HWND NewButton(const form::Bounds& designed, const char* caption, int id) {
         const RECT bounds = Scaled(designed);
         const HWND button = ::CreateWindowExW(
-            0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, bounds.left, bounds.top,
-            bounds.right - bounds.left, bounds.bottom - bounds.top, FWindow,
+            0, L"BUTTON", Widen(caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, bounds.left,
+            bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, window_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
-        ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.get()), FALSE);
+        ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         return button;
     }
 
     bool OverLink(POINT point) const {
-        const RECT area = LabelArea(FWindow, lbl_Oskel);
+        const RECT area = LabelArea(window_, webLink_);
         return ::PtInRect(&area, point) != FALSE;
     }
 
     bool CursorOverLink() const {
         POINT point{};
         ::GetCursorPos(&point);
-        ::ScreenToClient(FWindow, &point);
+        ::ScreenToClient(window_, &point);
         return OverLink(point);
     }
 
     void Paint() {
         PAINTSTRUCT paint;
-        const HDC dc = ::BeginPaint(FWindow, &paint);
+        const HDC dc = ::BeginPaint(window_, &paint);
         PaintPicture(dc);
         ::SetBkMode(dc, TRANSPARENT);
-        for (const TLabel* label : {&Label2, &lbl_Oskel}) {
-            RECT area = LabelArea(FWindow, *label);
-            const HGDIOBJ previous = ::SelectObject(dc, label->Font);
-            ::SetTextColor(dc, label->Color);
-            ::DrawTextW(dc, label->Text.c_str(), static_cast<int>(label->Text.size()), &area,
+        for (const Label* label : {&creditLabel_, &webLink_}) {
+            RECT area = LabelArea(window_, *label);
+            const HGDIOBJ previous = ::SelectObject(dc, label->font);
+            ::SetTextColor(dc, label->color);
+            ::DrawTextW(dc, label->text.c_str(), static_cast<int>(label->text.size()), &area,
                         DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
             ::SelectObject(dc, previous);
         }
-        ::EndPaint(FWindow, &paint);
+        ::EndPaint(window_, &paint);
     }
 
     // The picture fills the client area, scaled with it on a high-DPI screen; without one the
     // form's own colour shows.
     void PaintPicture(HDC dc) {
         RECT client{};
-        ::GetClientRect(FWindow, &client);
-        if (!FPicture) {
+        ::GetClientRect(window_, &client);
+        if (!picture_) {
             ::FillRect(dc, &client, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
             return;
         }
         BITMAP size{};
-        ::GetObjectW(FPicture.get(), sizeof size, &size);
+        ::GetObjectW(picture_.get(), sizeof size, &size);
         const HDC source = ::CreateCompatibleDC(dc);
-        const HGDIOBJ previous = ::SelectObject(source, FPicture.get());
+        const HGDIOBJ previous = ::SelectObject(source, picture_.get());
         ::SetStretchBltMode(dc, HALFTONE);
-        ::StretchBlt(dc, 0, 0, ::MulDiv(size.bmWidth, FDpi, DesignDpi), ::MulDiv(size.bmHeight, FDpi, DesignDpi),
+        ::StretchBlt(dc, 0, 0, ::MulDiv(size.bmWidth, dpi_, DesignDpi), ::MulDiv(size.bmHeight, dpi_, DesignDpi),
                      source, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
         ::SelectObject(source, previous);
         ::DeleteDC(source);
@@ -243,13 +239,13 @@ private:
 
     void MouseMoved(POINT point) {
         if (OverLink(point)) {
-            if (!FHovering) {
-                FHovering = true;
+            if (!hovering_) {
+                hovering_ = true;
                 // The leave is reported only once asked for, and once per asking.
-                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, FWindow, 0};
+                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
                 ::TrackMouseEvent(&track);
             }
-            FForm->lbl_OskelMouseMove();
+            form_->OnLinkHover();
         } else {
             MouseLeft();
         }
@@ -260,16 +256,16 @@ private:
     void Activated(bool active) {
         if (!active) {
             const HWND focused = ::GetFocus();
-            if (focused != nullptr && ::IsChild(FWindow, focused)) FFocused = focused;
+            if (focused != nullptr && ::IsChild(window_, focused)) focused_ = focused;
             return;
         }
-        ::SetFocus(FFocused != nullptr ? FFocused : btn_Export);
+        ::SetFocus(focused_ != nullptr ? focused_ : exportButton_);
     }
 
     void MouseLeft() {
-        if (!FHovering) return;
-        FHovering = false;
-        FForm->lbl_OskelMouseLeave();
+        if (!hovering_) return;
+        hovering_ = false;
+        form_->OnLinkLeave();
     }
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -277,11 +273,11 @@ private:
             case WM_PAINT: Paint(); return 0;
             case WM_ERASEBKGND: return 1;  // the picture covers all of it
             case WM_COMMAND:
-                if (FForm == nullptr) break;
-                if (LOWORD(wParam) == ExportId) FForm->btn_ExportClick();
-                if (LOWORD(wParam) == ImportId) FForm->btn_ImportClick();
+                if (form_ == nullptr) break;
+                if (LOWORD(wParam) == ExportId) form_->OnExport();
+                if (LOWORD(wParam) == ImportId) form_->OnImport();
                 // Escape, through the dialog keys.
-                if (LOWORD(wParam) == IDCANCEL) ::DestroyWindow(FWindow);
+                if (LOWORD(wParam) == IDCANCEL) ::DestroyWindow(window_);
                 return 0;
             case WM_SETCURSOR:
                 if (LOWORD(lParam) == HTCLIENT && CursorOverLink()) {
@@ -290,66 +286,65 @@ private:
                 }
                 break;
             case WM_MOUSEMOVE:
-                if (FForm != nullptr) MouseMoved({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                if (form_ != nullptr) MouseMoved({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
                 return 0;
             case WM_MOUSELEAVE:
-                if (FForm != nullptr) MouseLeft();
+                if (form_ != nullptr) MouseLeft();
                 return 0;
-            case WM_LBUTTONDOWN: FLinkPressed = OverLink({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
+            case WM_LBUTTONDOWN: linkPressed_ = OverLink({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
             case WM_LBUTTONUP:
                 // A click is a press and a release both on the link.
-                if (FForm != nullptr && FLinkPressed && OverLink({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
-                    FForm->lbl_OskelClick();
-                FLinkPressed = false;
+                if (form_ != nullptr && linkPressed_ && OverLink({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+                    form_->OnLinkClick();
+                linkPressed_ = false;
                 return 0;
             case WM_ACTIVATE: Activated(LOWORD(wParam) != WA_INACTIVE); return 0;
             case DM_GETDEFID: {
                 // Enter, through the dialog keys, presses the button that has the focus.
                 const HWND focused = ::GetFocus();
-                if (focused != btn_Export && focused != btn_Import) return 0;
+                if (focused != exportButton_ && focused != importButton_) return 0;
                 return MAKELRESULT(::GetDlgCtrlID(focused), DC_HASDEFID);
             }
-            case WM_DESTROY: FWindow = nullptr; return 0;
+            case WM_DESTROY: window_ = nullptr; return 0;
         }
-        return ::DefWindowProcW(FWindow, message, wParam, lParam);
+        return ::DefWindowProcW(window_, message, wParam, lParam);
     }
 
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_NCCREATE) {
-            auto* self = static_cast<TWin32OptionWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-            self->FWindow = window;
+            auto* self = static_cast<Win32OptionWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+            self->window_ = window;
             ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         }
-        auto* self = reinterpret_cast<TWin32OptionWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-        return self != nullptr && self->FWindow == window ? self->Handle(message, wParam, lParam)
+        auto* self = reinterpret_cast<Win32OptionWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        return self != nullptr && self->window_ == window ? self->Handle(message, wParam, lParam)
                                                           : ::DefWindowProcW(window, message, wParam, lParam);
     }
 
-    int FDpi;
-    TGdiObject<HFONT> FFont;
-    TGdiObject<HFONT> FBoldFont;
-    TGdiObject<HFONT> FHoverFont;
-    TGdiObject<HBITMAP> FPicture;
-    TLabel Label2;
-    TLabel lbl_Oskel;
-    HWND FWindow = nullptr;
-    HWND btn_Export = nullptr;
-    HWND btn_Import = nullptr;
-    HWND FFocused = nullptr;
-    TVisualOption* FForm = nullptr;
-    bool FHovering = false;
-    bool FLinkPressed = false;
+    int dpi_;
+    GdiObject<HFONT> font_;
+    GdiObject<HFONT> boldFont_;
+    GdiObject<HFONT> hoverFont_;
+    GdiObject<HBITMAP> picture_;
+    Label creditLabel_;
+    Label webLink_;
+    HWND window_ = nullptr;
+    HWND exportButton_ = nullptr;
+    HWND importButton_ = nullptr;
+    HWND focused_ = nullptr;
+    VisualOption* form_ = nullptr;
+    bool hovering_ = false;
+    bool linkPressed_ = false;
 };
 
 }  // namespace
 
-bool ShowOptionDialog(const TOptionTexts& texts, TRunValueRefs values, std::function<void()> dispatchOption) {
-    const win32::TComApartment apartment;
-    TWin32OptionWindow window(texts);
-    if (!window.Created()) return false;
-    TVisualOption form(window, values, std::move(dispatchOption));
+std::optional<Choice> ShowOptionWindow(const OptionTexts& texts) {
+    const win32::ComApartment apartment;
+    Win32OptionWindow window(texts);
+    VisualOption form(window);
     window.ShowModal(form);
-    return true;
+    return form.Chosen();
 }
 
 }  // namespace kestrin::dialog

@@ -9,7 +9,7 @@ namespace kestrin::dialog::win32 {
 
 namespace {
 
-struct TCoTaskMemFree {
+struct CoTaskMemDeleter {
     void operator()(wchar_t* memory) const noexcept { ::CoTaskMemFree(memory); }
 };
 
@@ -17,7 +17,7 @@ using platform::win::Narrow;
 using platform::win::Widen;
 
 std::optional<std::string> Pick(HWND owner, const std::string& title, FILEOPENDIALOGOPTIONS options,
-                                const TFileFilter* filter) {
+                                const FileFilter* filter) {
     const auto dialog = CreateComObject<IFileOpenDialog>(CLSID_FileOpenDialog);
     if (!dialog) return std::nullopt;
     FILEOPENDIALOGOPTIONS current = 0;
@@ -27,7 +27,7 @@ std::optional<std::string> Pick(HWND owner, const std::string& title, FILEOPENDI
     if (filter != nullptr) {
         // The dialog shows the caption as it is given; it adds no pattern of its own.
         const std::wstring caption = Widen(filter->Caption());
-        const std::wstring pattern = Widen(filter->Pattern);
+        const std::wstring pattern = Widen(filter->pattern);
         const COMDLG_FILTERSPEC fileType{caption.c_str(), pattern.c_str()};
         dialog->SetFileTypes(1, &fileType);
     }
@@ -35,16 +35,16 @@ std::optional<std::string> Pick(HWND owner, const std::string& title, FILEOPENDI
     if (FAILED(dialog->Show(owner))) return std::nullopt;
     IShellItem* chosen = nullptr;
     if (FAILED(dialog->GetResult(&chosen))) return std::nullopt;
-    const TComPtr<IShellItem> item(chosen);
+    const ComPtr<IShellItem> item(chosen);
     wchar_t* path = nullptr;
     if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) return std::nullopt;
-    const std::unique_ptr<wchar_t, TCoTaskMemFree> owned(path);
+    const std::unique_ptr<wchar_t, CoTaskMemDeleter> owned(path);
     return Narrow(path);
 }
 
 }  // namespace
 
-std::optional<std::string> PickFile(HWND owner, const TFileFilter& filter, const std::string& title) {
+std::optional<std::string> PickFile(HWND owner, const FileFilter& filter, const std::string& title) {
     return Pick(owner, title, FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST, &filter);
 }
 

@@ -8,32 +8,32 @@ namespace kestrin::dialog::win32 {
 
 namespace {
 
-TComPtr<IWICBitmapSource> DecodeFrame(IWICImagingFactory& factory, const unsigned char* bytes, std::size_t size) {
+ComPtr<IWICBitmapSource> DecodeFrame(IWICImagingFactory& factory, const unsigned char* bytes, std::size_t size) {
     IWICStream* rawStream = nullptr;
     if (FAILED(factory.CreateStream(&rawStream))) return nullptr;
-    const TComPtr<IWICStream> stream(rawStream);
+    const ComPtr<IWICStream> stream(rawStream);
     if (FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes), static_cast<DWORD>(size)))) return nullptr;
     IWICBitmapDecoder* rawDecoder = nullptr;
     if (FAILED(factory.CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, &rawDecoder)))
         return nullptr;
-    const TComPtr<IWICBitmapDecoder> decoder(rawDecoder);
+    const ComPtr<IWICBitmapDecoder> decoder(rawDecoder);
     IWICBitmapFrameDecode* frame = nullptr;
     if (FAILED(decoder->GetFrame(0, &frame))) return nullptr;
-    return TComPtr<IWICBitmapSource>(frame);
+    return ComPtr<IWICBitmapSource>(frame);
 }
 
 // GDI draws 32-bit pixels in blue, green, red order.
-TComPtr<IWICBitmapSource> AsBgr(IWICImagingFactory& factory, IWICBitmapSource& source) {
+ComPtr<IWICBitmapSource> AsBgr(IWICImagingFactory& factory, IWICBitmapSource& source) {
     IWICFormatConverter* rawConverter = nullptr;
     if (FAILED(factory.CreateFormatConverter(&rawConverter))) return nullptr;
-    TComPtr<IWICFormatConverter> converter(rawConverter);
+    ComPtr<IWICFormatConverter> converter(rawConverter);
     if (FAILED(converter->Initialize(&source, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
                                      WICBitmapPaletteTypeCustom)))
         return nullptr;
-    return TComPtr<IWICBitmapSource>(converter.release());
+    return ComPtr<IWICBitmapSource>(converter.release());
 }
 
-TGdiObject<HBITMAP> ToBitmap(IWICBitmapSource& source) {
+GdiObject<HBITMAP> ToBitmap(IWICBitmapSource& source) {
     UINT width = 0;
     UINT height = 0;
     if (FAILED(source.GetSize(&width, &height)) || width == 0 || height == 0) return nullptr;
@@ -45,7 +45,7 @@ TGdiObject<HBITMAP> ToBitmap(IWICBitmapSource& source) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* pixels = nullptr;
-    TGdiObject<HBITMAP> bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    GdiObject<HBITMAP> bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
     if (!bitmap) return nullptr;
     const UINT stride = width * 4;
     if (FAILED(source.CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(pixels)))) return nullptr;
@@ -54,7 +54,7 @@ TGdiObject<HBITMAP> ToBitmap(IWICBitmapSource& source) {
 
 }  // namespace
 
-TGdiObject<HBITMAP> DecodePicture(const unsigned char* bytes, std::size_t size) {
+GdiObject<HBITMAP> DecodePicture(const unsigned char* bytes, std::size_t size) {
     const auto factory = CreateComObject<IWICImagingFactory>(CLSID_WICImagingFactory);
     if (!factory) return nullptr;
     const auto frame = DecodeFrame(*factory, bytes, size);

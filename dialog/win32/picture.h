@@ -8,16 +8,16 @@
 
 namespace kestrin::dialog::win32 {
 
-struct TDeleteObject {
+struct GdiObjectDeleter {
     void operator()(HGDIOBJ object) const noexcept { ::DeleteObject(object); }
 };
 
 // Owns a GDI object (a bitmap, a font).
-template <typename THandle>
-using TGdiObject = std::unique_ptr<std::remove_pointer_t<THandle>, TDeleteObject>;
+template <typename Handle>
+using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiObjectDeleter>;
 
 // Decodes an image file held in memory, with the OS's imaging component, into a bitmap
 // GDI can draw; nothing when it cannot. Needs COM on the thread.
-TGdiObject<HBITMAP> DecodePicture(const unsigned char* bytes, std::size_t size);
+GdiObject<HBITMAP> DecodePicture(const unsigned char* bytes, std::size_t size);
 
 }  // namespace kestrin::dialog::win32

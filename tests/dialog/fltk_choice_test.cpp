@@ -10,12 +10,12 @@ namespace {
 using namespace std::string_literals;
 
 TEST(FltkChoice, ComesBackAsItWasSent) {
-    const TChoice choices[] = {
+    const Choice choices[] = {
         {"-e", "/home/me/Game/DataPC.forge", "/home/me/out"},
         {"-i", "/tmp/a b/new\nline.forge", "/tmp/\xc3\xa9t\xc3\xa9"},
         {"", "", ""},
     };
-    for (const auto& choice : choices) EXPECT_EQ(DecodeChoice(EncodeChoice(choice)), choice) << choice.ForgeFile;
+    for (const auto& choice : choices) EXPECT_EQ(DecodeChoice(EncodeChoice(choice)), choice) << choice.archivePath;
 }
 
 TEST(FltkChoice, AnythingButThreeWholeValuesIsNoChoice) {

@@ -9,6 +9,12 @@
 #include <vector>
 
 namespace kestrin::dialog {
+
+// Failures name the choice rather than dumping its bytes.
+void PrintTo(const Choice& choice, std::ostream* out) {
+    *out << "{" << choice.option << ", " << choice.archivePath << ", " << choice.outputFolder << "}";
+}
+
 namespace {
 
 using Answer = std::optional<std::string>;
@@ -16,32 +22,29 @@ using Answer = std::optional<std::string>;
 constexpr const char* ArchivePicker = "archive picker: FORGE Files (*.forge)|*.forge, Select the FORGE file";
 constexpr const char* FolderPicker = "folder picker: Select the folder";
 
-// Answers the pickers from a script and writes every call into one log, which the dispatcher
-// below shares, so that the order of hide, dispatch and close shows.
-class FakeWindow : public TOptionWindow {
+// Answers the pickers from a script and writes every call into one log, so that the order of
+// pickers and closing shows.
+class FakeWindow : public OptionWindow {
 public:
-    std::vector<std::string>& Log;
-    std::deque<Answer> ArchiveAnswers;
-    std::deque<Answer> FolderAnswers;
-    std::string Caption;
+    std::vector<std::string> log;
+    std::deque<Answer> archiveAnswers;
+    std::deque<Answer> folderAnswers;
+    std::string caption;
 
-    explicit FakeWindow(std::vector<std::string>& log) : Log(log) {}
-
-    Answer ShowArchivePicker(const TFileFilter& filter, const std::string& title) override {
-        Log.push_back("archive picker: " + filter.Caption() + "|" + filter.Pattern + ", " + title);
-        return Next(ArchiveAnswers);
+    Answer ShowArchivePicker(const FileFilter& filter, const std::string& title) override {
+        log.push_back("archive picker: " + filter.Caption() + "|" + filter.pattern + ", " + title);
+        return Next(archiveAnswers);
     }
     Answer ShowFolderPicker(const std::string& title) override {
-        Log.push_back("folder picker: " + title);
-        return Next(FolderAnswers);
+        log.push_back("folder picker: " + title);
+        return Next(folderAnswers);
     }
-    void Hide() override { Log.push_back("hide"); }
-    void Close() override { Log.push_back("close"); }
-    std::string LinkCaption() const override { return Caption; }
-    void SetLinkStyle(TLinkStyle style) override {
-        Log.push_back(style == TLinkStyle::Bold ? "style: bold" : "style: bold italic underline");
+    void Close() override { log.push_back("close"); }
+    std::string LinkCaption() const override { return caption; }
+    void SetLinkStyle(LinkStyle style) override {
+        log.push_back(style == LinkStyle::Bold ? "style: bold" : "style: bold italic underline");
     }
-    void OpenAddress(const std::string& address) override { Log.push_back("open: [" + address + "]"); }
+    void OpenAddress(const std::string& address) override { log.push_back("open: [" + address + "]"); }
 
 private:
     static Answer Next(std::deque<Answer>& answers) {
@@ -53,94 +56,79 @@ private:
     }
 };
 
-// The run values as the entry holds them, with stale values from an earlier click.
 struct Fixture {
-    std::vector<std::string> log;
-    FakeWindow window{log};
-    std::string option = "old option";
-    std::string forgeFile = "old.forge";
-    std::string outputFolder = "old folder";
-    bool pauseAtExit = false;
-    TVisualOption form{window, {option, forgeFile, outputFolder, pauseAtExit}, [this] {
-                           log.push_back("dispatch " + option + " " + forgeFile + " " + outputFolder +
-                                         (pauseAtExit ? " pause" : " no pause"));
-                       }};
+    FakeWindow window;
+    VisualOption form{window};
 };
 
 struct ClickCase {
     const char* name;
-    void (TVisualOption::*click)();
+    void (VisualOption::*click)();
     Answer archive;
     std::optional<Answer> folder;  // not set: the folder picker is never reached
     std::vector<std::string> expectedLog;
-    const char* expectedOption;
-    const char* expectedForgeFile;
-    const char* expectedOutputFolder;
-    bool expectedPause;
+    std::optional<Choice> expectedChoice;
     friend void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ButtonClick : public testing::TestWithParam<ClickCase> {};
 
-TEST_P(ButtonClick, FillsTheRunValuesAndRunsOnlyWhenBothPickersConfirm) {
+TEST_P(ButtonClick, RecordsTheChoiceAndClosesOnlyWhenBothPickersConfirm) {
     const ClickCase& c = GetParam();
     Fixture f;
-    f.window.ArchiveAnswers = {c.archive};
-    if (c.folder) f.window.FolderAnswers = {*c.folder};
+    f.window.archiveAnswers = {c.archive};
+    if (c.folder) f.window.folderAnswers = {*c.folder};
 
     (f.form.*c.click)();
 
-    EXPECT_EQ(f.log, c.expectedLog);
-    EXPECT_EQ(f.option, c.expectedOption);
-    EXPECT_EQ(f.forgeFile, c.expectedForgeFile);
-    EXPECT_EQ(f.outputFolder, c.expectedOutputFolder);
-    EXPECT_EQ(f.pauseAtExit, c.expectedPause);
+    EXPECT_EQ(f.window.log, c.expectedLog);
+    EXPECT_EQ(f.form.Chosen(), c.expectedChoice);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ButtonClick,
     testing::Values(
-        ClickCase{"ExportCompleted", &TVisualOption::btn_ExportClick, "/games/a.forge", Answer("/out"),
-                  {ArchivePicker, FolderPicker, "hide", "dispatch -e /games/a.forge /out pause", "close"},
-                  "-e", "/games/a.forge", "/out", true},
-        ClickCase{"ImportCompleted", &TVisualOption::btn_ImportClick, "/games/b.forge", Answer("/in/"),
-                  {ArchivePicker, FolderPicker, "hide", "dispatch -i /games/b.forge /in/ pause", "close"},
-                  "-i", "/games/b.forge", "/in/", true},
-        ClickCase{"ExportArchiveCancelled", &TVisualOption::btn_ExportClick, std::nullopt, std::nullopt,
-                  {ArchivePicker}, "-e", "old.forge", "old folder", false},
-        ClickCase{"ImportArchiveCancelled", &TVisualOption::btn_ImportClick, std::nullopt, std::nullopt,
-                  {ArchivePicker}, "-i", "old.forge", "old folder", false},
-        ClickCase{"ExportFolderCancelled", &TVisualOption::btn_ExportClick, "/games/a.forge", Answer(std::nullopt),
-                  {ArchivePicker, FolderPicker}, "-e", "/games/a.forge", "old folder", false},
-        ClickCase{"ImportFolderCancelled", &TVisualOption::btn_ImportClick, "/games/b.forge", Answer(std::nullopt),
-                  {ArchivePicker, FolderPicker}, "-i", "/games/b.forge", "old folder", false}),
+        ClickCase{"ExportCompleted", &VisualOption::OnExport, "/games/a.forge", Answer("/out"),
+                  {ArchivePicker, FolderPicker, "close"}, Choice{"-e", "/games/a.forge", "/out"}},
+        ClickCase{"ImportCompleted", &VisualOption::OnImport, "/games/b.forge", Answer("/in/"),
+                  {ArchivePicker, FolderPicker, "close"}, Choice{"-i", "/games/b.forge", "/in/"}},
+        ClickCase{"ExportArchiveCancelled", &VisualOption::OnExport, std::nullopt, std::nullopt, {ArchivePicker},
+                  std::nullopt},
+        ClickCase{"ImportArchiveCancelled", &VisualOption::OnImport, std::nullopt, std::nullopt, {ArchivePicker},
+                  std::nullopt},
+        ClickCase{"ExportFolderCancelled", &VisualOption::OnExport, "/games/a.forge", Answer(std::nullopt),
+                  {ArchivePicker, FolderPicker}, std::nullopt},
+        ClickCase{"ImportFolderCancelled", &VisualOption::OnImport, "/games/b.forge", Answer(std::nullopt),
+                  {ArchivePicker, FolderPicker}, std::nullopt}),
     [](const testing::TestParamInfo<ClickCase>& param) { return param.param.name; });
 
 TEST(ButtonClicks, CancelledClicksLeaveTheFormReadyAndEveryArchivePickerLooksTheSame) {
     Fixture f;
-    f.window.ArchiveAnswers = {std::nullopt, "/games/a.forge", "/games/b.forge"};
-    f.window.FolderAnswers = {std::nullopt, "/out"};
+    f.window.archiveAnswers = {std::nullopt, "/games/a.forge", "/games/b.forge"};
+    f.window.folderAnswers = {std::nullopt, "/out"};
 
-    f.form.btn_ExportClick();
-    f.form.btn_ImportClick();
-    f.form.btn_ImportClick();
+    f.form.OnExport();
+    f.form.OnImport();
+    EXPECT_EQ(f.form.Chosen(), std::nullopt) << "a cancelled picker recorded a choice";
+    f.form.OnImport();
 
     const std::vector<std::string> expected = {
-        ArchivePicker,                                                    // Export, cancelled
-        ArchivePicker, FolderPicker,                                      // Import, folder cancelled
-        ArchivePicker, FolderPicker, "hide", "dispatch -i /games/b.forge /out pause", "close",
+        ArchivePicker,                         // Export, cancelled
+        ArchivePicker, FolderPicker,           // Import, folder cancelled
+        ArchivePicker, FolderPicker, "close",  // Import, completed
     };
-    EXPECT_EQ(f.log, expected);
+    EXPECT_EQ(f.window.log, expected);
+    EXPECT_EQ(f.form.Chosen(), (Choice{"-i", "/games/b.forge", "/out"}));
 }
 
 TEST(LinkLabel, IsUnderlinedWhileTheMouseIsOverIt) {
     Fixture f;
-    f.form.lbl_OskelMouseMove();
-    f.form.lbl_OskelMouseMove();
-    f.form.lbl_OskelMouseLeave();
+    f.form.OnLinkHover();
+    f.form.OnLinkHover();
+    f.form.OnLinkLeave();
     const std::vector<std::string> expected = {"style: bold italic underline", "style: bold italic underline",
                                                "style: bold"};
-    EXPECT_EQ(f.log, expected);
+    EXPECT_EQ(f.window.log, expected);
 }
 
 struct LinkCase {
@@ -153,9 +141,9 @@ class LinkClick : public testing::TestWithParam<LinkCase> {};
 
 TEST_P(LinkClick, OpensTheCaptionWithoutBlanksOrControlCharactersAtItsEnds) {
     Fixture f;
-    f.window.Caption = GetParam().caption;
-    f.form.lbl_OskelClick();
-    EXPECT_EQ(f.log, std::vector<std::string>{std::string("open: [") + GetParam().opened + "]"});
+    f.window.caption = GetParam().caption;
+    f.form.OnLinkClick();
+    EXPECT_EQ(f.window.log, std::vector<std::string>{std::string("open: [") + GetParam().opened + "]"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinkClick,
