@@ -46,7 +46,7 @@ bool Archive<Layout>::TablesLieInFile() const {
 template <typename Layout>
 void Archive<Layout>::CheckEntries() {
     EntryReader<Layout> entries(file_, firstBlock_);
-    for (int32_t i = 0; i < entryCount_; ++i) entries.Next();
+    for (int32_t i = 0; i < entryCount_; ++i) entries.CheckNext();
 }
 
 }  // namespace kestrin::anvil

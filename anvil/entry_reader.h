@@ -28,12 +28,11 @@ public:
     // archive cut short would pass for a whole one.
     Entry Next() {
         const auto& index = indexes_.Next();
-        const auto& name = names_.Next();
         Entry entry;
         entry.index = next_++;
-        entry.name = std::to_string(entry.index) + "-" + SanitizeName(DecodeName(name.name));
+        entry.name = std::to_string(entry.index) + "-" + SanitizeName(DecodeName(names_.Next().name));
         if constexpr (Layout::HasRawRecords) {
-            if (!RangeWithin(index.RegionOffset(), sizeof(RawRecord), fileSize_)) throw Error(messages::RecordsPastEnd);
+            CheckRawRecord(index);
             file_.SetPosition(index.RegionOffset());
             file_.ReadExact(&raw_, sizeof raw_);
             entry.dataOffset = file_.Position();
@@ -45,10 +44,22 @@ public:
         return entry;
     }
 
+    // Checks the next entry as Next does, without reading its raw record.
+    void CheckNext() {
+        const auto& index = indexes_.Next();
+        DecodeName(names_.Next().name);
+        ++next_;
+        if constexpr (Layout::HasRawRecords) CheckRawRecord(index);
+    }
+
     // The raw record of the entry last given (versions with raw records).
     const RawRecord& Raw() const { return raw_; }
 
 private:
+    void CheckRawRecord(const typename Layout::IndexRecord& index) const {
+        if (!RangeWithin(index.RegionOffset(), sizeof(RawRecord), fileSize_)) throw Error(messages::RecordsPastEnd);
+    }
+
     FileStream& file_;
     int64_t fileSize_;
     TableReader<typename Layout::IndexRecord> indexes_;

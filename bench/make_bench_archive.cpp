@@ -2,11 +2,10 @@
 // it and importing the export back reproduces it:
 //   make_bench_archive large <file>   version 27, 256 entries of 4 MiB (1 GiB of entry data)
 //   make_bench_archive small <file>   version 25, 20000 entries of 4 KiB, raw records and padding
+//   make_bench_archive million <file> version 27, 1000000 empty entries
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 
 #include "fixtures/forge_builder.h"
@@ -34,28 +33,36 @@ ForgeFixture Fixture(int32_t version, std::size_t count, std::size_t size) {
     fixture.version = version;
     fixture.entries.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "bench/entry%05zu.bin", i);
-        fixture.entries.push_back(FixtureEntry{kestrin::test::NameBytes(name), EntryData(size, i)});
+        std::string number = std::to_string(i);
+        number.insert(0, number.size() < 5 ? 5 - number.size() : 0, '0');
+        fixture.entries.push_back(FixtureEntry{kestrin::test::NameBytes("bench/entry" + number + ".bin"), EntryData(size, i)});
     }
     return fixture;
 }
 
-void Write(const std::string& path, const Bytes& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file) throw std::runtime_error("cannot write " + path);
-}
+// The archives of the benchmark: large entries, many small ones, and a million empty ones, whose
+// export and rebuild cost per entry rather than per byte.
+struct Kind {
+    const char* name;
+    int32_t version;
+    std::size_t count;
+    std::size_t size;
+};
+
+constexpr Kind Kinds[] = {
+    {"large", 27, 256, std::size_t{4} << 20},
+    {"small", 25, 20000, 4096},
+    {"million", 27, 1000000, 0},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "large") != 0 && std::strcmp(argv[1], "small") != 0)) {
-        std::fprintf(stderr, "usage: make_bench_archive large|small <file>\n");
-        return 2;
+    for (const auto& kind : Kinds) {
+        if (argc != 3 || std::strcmp(argv[1], kind.name) != 0) continue;
+        kestrin::test::WriteFileBytes(argv[2], kestrin::test::BuildForge(Fixture(kind.version, kind.count, kind.size)));
+        return 0;
     }
-    const bool large = std::strcmp(argv[1], "large") == 0;
-    const auto fixture = large ? Fixture(27, 256, std::size_t{4} << 20) : Fixture(25, 20000, 4096);
-    Write(argv[2], kestrin::test::BuildForge(fixture));
-    return 0;
+    std::fprintf(stderr, "usage: make_bench_archive large|small|million <file>\n");
+    return 2;
 }

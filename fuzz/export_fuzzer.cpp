@@ -14,9 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!forge) return 0;
     std::visit(
         [&](auto& archive) {
-            if (archive.Files.size() > MaxEntriesWritten) return;
+            if (static_cast<std::size_t>(archive.EntryCount()) > MaxEntriesWritten) return;
             try {
-                archive.ExportAll(scratch.Exported(), false);
+                QuietProgress progress;
+                archive.ExportAll(scratch.Exported(), progress);
             } catch (const kestrin::Error&) {
                 // A failed export is an expected outcome; the checks below hold either way.
             }

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/console.h"
 #include "platform/error.h"
 
 namespace kestrin::fuzz {
@@ -25,11 +24,11 @@ Scratch& TheScratch() {
     return scratch;
 }
 
-std::optional<test::AnyForge> OpenQuietly(int32_t version, const std::string& path) {
-    std::vector<std::string> lines;
-    platform::console::Capture capture(lines);
+std::optional<anvil::AnyArchive> OpenQuietly(int32_t version, const std::string& path) {
     try {
-        return test::CreateForge(version, path);
+        FileStream file(path, FileStream::Mode::OpenRead);
+        const auto mainHeader = anvil::ReadMainHeader(file);
+        return anvil::OpenArchiveAs(version, path, std::move(file), mainHeader);
     } catch (const Error&) {
         return std::nullopt;
     }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/anvil/any_forge.h"
+#include "anvil/versions.h"
 #include "fixtures/temp_folder.h"
 
 namespace kestrin::fuzz {
@@ -43,8 +43,16 @@ private:
 Scratch& TheScratch();
 
 // Opens the archive in the scratch folder with the class of `version`; empty when the reader
-// refuses it (a refusal is an expected outcome, its message is dropped).
-std::optional<test::AnyForge> OpenQuietly(int32_t version, const std::string& path);
+// refuses it (a refusal is an expected outcome).
+std::optional<anvil::AnyArchive> OpenQuietly(int32_t version, const std::string& path);
+
+// Takes every report of an export or a rebuild and shows none.
+class QuietProgress final : public anvil::Progress {
+public:
+    void EntryStarts(const anvil::Entry&) override {}
+    void CopyStarts(int64_t) override {}
+    void SecondBlockStarts() override {}
+};
 
 // The rebuild harness's input: a count byte (modulo 4) of exported files, each as an entry
 // byte (its low 7 bits pick the entry modulo the entry count, bit 7 puts a folder in the file's

@@ -13,23 +13,23 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kestrin::test;
 
-ForgeFixture Fixture(int32_t version, bool ac1, bool secondBlock) {
-    ForgeFixture fixture;
-    fixture.version = version;
-    fixture.ac1 = ac1;
-    fixture.secondBlock = secondBlock;
-    fixture.entries = {
-        {NameBytes("readme"), CountingBytes(300, 1)},
-        {NameBytes("dir/m\xC3\xBAsica.ogg"), CountingBytes(40, 2)},
-        {NameBytes("empty"), Bytes{}},
-    };
-    return fixture;
+ForgeFixture Fixture(const SampleLayout& layout) {
+    return SampleFixture(layout, {
+                                     {NameBytes("readme"), CountingBytes(300, 1)},
+                                     {NameBytes("dir/m\xC3\xBAsica.ogg"), CountingBytes(40, 2)},
+                                     {NameBytes("empty"), Bytes{}},
+                                 });
 }
 
-const ForgeFixture Layouts[] = {
-    Fixture(25, false, false), Fixture(25, true, false), Fixture(25, true, true), Fixture(26, false, false),
-    Fixture(27, false, false), Fixture(28, false, true), Fixture(29, false, false), Fixture(29, false, true),
-};
+// The samples' layouts, and the two whose second block no sample has: an AC1 archive that carries
+// one, and version 29.
+std::vector<ForgeFixture> Layouts() {
+    std::vector<ForgeFixture> layouts;
+    for (const auto& layout : SampleLayouts) layouts.push_back(Fixture(layout));
+    for (const SampleLayout& layout : {SampleLayout{"v25-ac1-chained", 25, true, true}, SampleLayout{"v29-chained", 29, false, true}})
+        layouts.push_back(Fixture(layout));
+    return layouts;
+}
 
 // Entry counts that a few bytes of a crafted archive can declare.
 constexpr int32_t CraftedCounts[] = {1000000, 0x7FFFFFFF};
@@ -37,8 +37,9 @@ constexpr int32_t CraftedCounts[] = {1000000, 0x7FFFFFFF};
 // Every layout as built, then each with every crafted count.
 std::vector<Bytes> Archives() {
     std::vector<Bytes> archives;
-    for (const auto& fixture : Layouts) archives.push_back(BuildForge(fixture));
-    for (const auto& fixture : Layouts) {
+    const auto layouts = Layouts();
+    for (const auto& fixture : layouts) archives.push_back(BuildForge(fixture));
+    for (const auto& fixture : layouts) {
         for (const int32_t count : CraftedCounts) {
             Bytes archive = BuildForge(fixture);
             PutInt32(archive, LayoutOf(fixture).fileDataOffset, count);

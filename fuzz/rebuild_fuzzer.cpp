@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/console.h"
 #include "platform/error.h"
 
 namespace {
@@ -12,11 +11,35 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kestrin::fuzz;
 
+// Learns the entries' names from the progress of an export.
+class EntryNames final : public kestrin::anvil::Progress {
+public:
+    void EntryStarts(const kestrin::anvil::Entry& entry) override { names.push_back(entry.name); }
+    void CopyStarts(int64_t) override {}
+    void SecondBlockStarts() override {}
+
+    std::vector<std::string> names;
+};
+
+// The names of the archive's entries as an export gives them, up to the first it cannot write.
 template <typename Archive>
-void PlaceExportedFiles(const Archive& archive, const std::vector<ExportedFile>& files, const Scratch& scratch) {
+std::vector<std::string> EntryNamesOf(Archive& archive, const Scratch& scratch) {
+    const std::string folder = scratch.Path("names/");
+    fs::create_directory(folder);
+    EntryNames names;
+    try {
+        archive.ExportAll(folder, names);
+    } catch (const kestrin::Error&) {
+    }
+    fs::remove_all(folder);
+    return names.names;
+}
+
+void PlaceExportedFiles(const std::vector<std::string>& names, const std::vector<ExportedFile>& files,
+                        const Scratch& scratch) {
+    if (names.empty()) return;
     for (const auto& file : files) {
-        const auto& entry = archive.Files[file.entry % archive.Files.size()];
-        const std::string path = scratch.Exported() + entry.Name + ".data";
+        const std::string path = scratch.Exported() + kestrin::anvil::ExportedFileName(names[file.entry % names.size()]);
         // Two of the input's files may name the same entry: the first one placed stands.
         if (fs::exists(fs::symlink_status(path))) continue;
         if (file.asFolder)
@@ -29,11 +52,11 @@ void PlaceExportedFiles(const Archive& archive, const std::vector<ExportedFile>&
 // True when the rebuild completed.
 template <typename Archive>
 bool Rebuild(Archive& archive, const std::vector<ExportedFile>& files, const Scratch& scratch) {
-    if (!archive.Files.empty()) PlaceExportedFiles(archive, files, scratch);
-    std::vector<std::string> lines;
-    kestrin::platform::console::Capture capture(lines);
+    PlaceExportedFiles(EntryNamesOf(archive, scratch), files, scratch);
     try {
-        return archive.ImportAll(scratch.Exported(), false).has_value();
+        QuietProgress progress;
+        archive.ImportAll(scratch.Exported(), progress);
+        return true;
     } catch (const kestrin::Error&) {
         return false;
     }
@@ -48,7 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     auto forge = OpenQuietly(VersionOf(input.archive, input.archiveSize), scratch.Archive());
     if (!forge) return 0;
     const bool rebuilt = std::visit(
-        [&](auto& archive) { return archive.Files.size() <= MaxEntriesWritten && Rebuild(archive, input.files, scratch); },
+        [&](auto& archive) {
+            return static_cast<std::size_t>(archive.EntryCount()) <= MaxEntriesWritten &&
+                   Rebuild(archive, input.files, scratch);
+        },
         *forge);
     forge.reset();
     Require(kestrin::test::ReadFileBytes(scratch.Archive()) == Bytes(input.archive, input.archive + input.archiveSize),

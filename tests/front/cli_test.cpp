@@ -133,18 +133,8 @@ TEST(CommandLine, LoaderFailuresEndTheRunWithoutDone) {
     }
 }
 
-struct Sample {
-    std::string file;
-    Lines names;
-    bool carriesSecondBlock;
-};
-
+// The entries of every sample, as their names are exported.
 const Lines SampleNames = {"0-readme", "1-levels_level1.bin", "2-sounds_intro.wav", "3-m\xC3\xBAsica.ogg", "4-empty"};
-
-const Sample Samples[] = {
-    {"v25.forge", SampleNames, false}, {"v25-ac1.forge", SampleNames, false}, {"v26.forge", SampleNames, false},
-    {"v27.forge", SampleNames, false}, {"v28.forge", SampleNames, true},      {"v29.forge", SampleNames, false},
-};
 
 Lines Prefixed(const std::string& prefix, const Lines& names, const std::string& suffix) {
     Lines lines;
@@ -153,27 +143,29 @@ Lines Prefixed(const std::string& prefix, const Lines& names, const std::string&
 }
 
 TEST(CommandLine, ExportsAndRebuildsEverySample) {
-    for (const auto& sample : Samples) {
+    for (const auto& layout : SampleLayouts) {
+        const std::string file = std::string(layout.name) + ".forge";
         Session session;
-        const Bytes original = ReadFileBytes(fs::path(KESTRIN_SAMPLES) / sample.file);
-        session.Put(sample.file, original);
+        const Bytes original = ReadFileBytes(fs::path(KESTRIN_SAMPLES) / file);
+        session.Put(file, original);
 
-        const auto exported = session.Run({"-e", sample.file, "out"});
+        const auto exported = session.Run({"-e", file, "out"});
         EXPECT_EQ(exported.status, 0);
-        EXPECT_EQ(exported.lines, Join({Banner, {"Exporting files from " + sample.file + " to out...", "", ""},
-                                        Prefixed("Exporting ", sample.names, ".data"), {"Done.", ""}}))
-            << sample.file;
-        for (const auto& name : sample.names) EXPECT_TRUE(fs::exists(session.folder.path() / "out" / (name + ".data")));
+        EXPECT_EQ(exported.lines, Join({Banner, {"Exporting files from " + file + " to out...", "", ""},
+                                        Prefixed("Exporting ", SampleNames, ".data"), {"Done.", ""}}))
+            << file;
+        for (const auto& name : SampleNames) EXPECT_TRUE(fs::exists(session.folder.path() / "out" / (name + ".data")));
 
-        const auto imported = session.Run({"-i", sample.file, "out"});
-        Lines importLines = Prefixed("Importing ", sample.names, "");
-        if (sample.carriesSecondBlock) importLines.push_back("Building GhostTables...");
+        const auto imported = session.Run({"-i", file, "out"});
+        Lines importLines = Prefixed("Importing ", SampleNames, "");
+        // Of the samples, only version 28's chains a second block, and only 28 and 29 say so.
+        if (layout.secondBlock) importLines.push_back("Building GhostTables...");
         EXPECT_EQ(imported.status, 0);
-        EXPECT_EQ(imported.lines, Join({Banner, {"Importing files from " + sample.file + " to out...", ""}, importLines,
+        EXPECT_EQ(imported.lines, Join({Banner, {"Importing files from " + file + " to out...", ""}, importLines,
                                         ImportDone(5, 5)}))
-            << sample.file;
-        EXPECT_EQ(ReadFileBytes(session.folder.path() / (sample.file + ".NEW")), original) << sample.file;
-        EXPECT_EQ(ReadFileBytes(session.folder.path() / sample.file), original) << "the source is only read";
+            << file;
+        EXPECT_EQ(ReadFileBytes(session.folder.path() / (file + ".NEW")), original) << file;
+        EXPECT_EQ(ReadFileBytes(session.folder.path() / file), original) << "the source is only read";
     }
 }
 
@@ -421,7 +413,7 @@ TEST(CommandLine, AnArchiveAtItsOwnOutputNameIsRefusedAndKept) {
         Session session;
         fs::create_directory(session.Path("out"));
         session.Put("out/0-a.data", archive);
-        const auto result = session.Run({"-e", "out\\0-a.data", "out"});
+        const auto result = session.Run({"-e", target.IsWindows() ? "out\\0-a.data" : "out/0-a.data", "out"});
         const std::string exported = "0-" + name + ".data";
         EXPECT_EQ(result.status, 1) << name;
         EXPECT_EQ(result.lines, Join({Banner,
@@ -455,26 +447,35 @@ struct FolderCase {
     std::string error;    // the message that ends the run instead
 };
 
-// The forms of an output folder and where each leads on the target's OS. Windows reads a
-// drive letter in "X:folder" and "Q:\out", and refuses characters that Linux takes in a name.
+// The forms of an output folder and where each leads on the target's OS. Windows reads "\" and
+// "/" as separators, a drive letter in "X:folder" and "Q:\out", and refuses characters that Linux
+// takes in a name; it shows the name after the last "\" or ":". On Linux "/" is the only
+// separator: "\" and ":" are characters of a name like any other, and the name shown is the last
+// component.
 std::vector<FolderCase> OutputFolderCases(const Target& target, const fs::path& workingFolder) {
     const std::string absolute = target.Shown(workingFolder / "abs" / "out");
     std::vector<FolderCase> cases = {
         {"out", "out", "out", ""},
-        {"deep/er/out", "deep/er/out", "deep/er/out", ""},
-        {"deep\\out\\", "", "deep/out", ""},
-        {absolute, target.IsWindows() ? "out" : absolute, "abs/out", ""},
+        {absolute, "out", "abs/out", ""},
+        {"a<b", "a<b", target.IsWindows() ? "" : "a<b",
+         "The folder path \"" + target.Shown(workingFolder / "a<b") + "\" holds \"<\", which Windows does not allow in a path."},
     };
     if (target.IsWindows()) {
-        cases.push_back({"X:folder", "folder", "", "The folder path \"X:\\folder\" names the drive X:\\, which does not exist."});
-        cases.push_back({"Q:\\out", "out", "", "The folder path \"Q:\\out\" names the drive Q:\\, which does not exist."});
-        cases.push_back({"a<b", "a<b", "",
-                         "The folder path \"" + target.Shown(workingFolder / "a<b") +
-                             "\" holds \"<\", which Windows does not allow in a path."});
+        cases.insert(cases.end(), {
+            {"deep/er/out", "deep/er/out", "deep/er/out", ""},
+            {"deep\\out\\", "", "deep/out", ""},
+            {"X:folder", "folder", "", "The folder path \"X:\\folder\" names the drive X:\\, which does not exist."},
+            {"Q:\\out", "out", "", "The folder path \"Q:\\out\" names the drive Q:\\, which does not exist."},
+        });
     } else {
-        cases.push_back({"X:folder", "folder", "X:folder", ""});
-        cases.push_back({"Q:\\out", "out", "Q:/out", ""});
-        cases.push_back({"a<b", "a<b", "a<b", ""});
+        cases.insert(cases.end(), {
+            {"deep/er/out", "out", "deep/er/out", ""},
+            {"deep/er/", "", "deep/er", ""},
+            {"deep\\out\\", "deep\\out\\", "deep\\out\\", ""},
+            {"out\\..\\..\\elsewhere", "out\\..\\..\\elsewhere", "out\\..\\..\\elsewhere", ""},
+            {"X:folder", "X:folder", "X:folder", ""},
+            {"Q:\\out", "Q:\\out", "Q:\\out", ""},
+        });
     }
     return cases;
 }
@@ -497,6 +498,18 @@ TEST(CommandLine, OutputFolderForms) {
             EXPECT_TRUE(fs::exists(here / c.created / "0-readme.data")) << c.argument;
         }
     }
+}
+
+// On Linux an archive's name may hold "\" and ":", as any file's may.
+TEST(CommandLine, AnArchiveNamedWithABackslashOpensOnLinux) {
+    if (Target::Current().IsWindows()) GTEST_SKIP() << "Windows reads \"\\\" as a separator";
+    Session session;
+    session.Put("we\\ird:1.forge", ReadFileBytes(fs::path(KESTRIN_SAMPLES) / "v27.forge"));
+    const auto result = session.Run({"-e", "we\\ird:1.forge", "out"});
+    EXPECT_EQ(result.status, 0);
+    ASSERT_GE(result.lines.size(), 5u);
+    EXPECT_EQ(result.lines[4], "Exporting files from we\\ird:1.forge to out...");
+    EXPECT_EQ(session.Names("out").size(), SampleNames.size());
 }
 
 TEST(CommandLine, OutputFolderBeyondTheClassicPathLimitExportsAndImports) {

@@ -1,11 +1,11 @@
-// The entry in this process, with the platform's answers about the console given by the test:
-// the decision to wait for ENTER at the end, and the exit status on every path.
+// The entry's decision to wait for ENTER at the end, from the platform's answers about the
+// console, given by the test. The transcripts of whole runs are the command-line tests'; the
+// Windows window tests show the pause itself, in a console of the program's own under Wine.
 
 #include <gtest/gtest.h>
 
 #include "front/entry.h"
 #include "platform/console.h"
-#include "tests/support/transcript.h"
 
 namespace kestrin::test {
 namespace {
@@ -43,34 +43,6 @@ TEST(Entry, PausesOnlyWhereSomeoneCanSeeAndAnswerThePrompt) {
         EXPECT_EQ(front::PausesAtExit(c.ending, c.console), c.pauses)
             << static_cast<int>(c.ending) << " owned alone " << c.console.ownedAlone << ", answerable "
             << c.console.answerable;
-}
-
-TEST(Entry, ACommandLinePausesOnEveryPathWhenItsOwnVisibleConsoleWouldCloseUnread) {
-    struct Case {
-        std::vector<std::string> arguments;
-        Lines lines;
-        int status;
-    };
-    const Case cases[] = {
-        {{"-h", "a", "b"}, Join({Banner, Usage}), 0},
-        {{"-h"}, Join({Banner, {"Error: Missing command-line argument!"}, Usage}), 2},
-        {{"-e", "missing.forge", "out"},
-         Join({Banner, {"Exporting files from missing.forge to out...", "", "ERROR: File not found. Aborting..."}}), 1},
-    };
-    for (const Presence& console : {Shared, OwnVisible, OwnHidden}) {
-        const bool pauses = console.ownedAlone && console.answerable;
-        for (const auto& c : cases) {
-            Lines lines;
-            int status = -1;
-            {
-                platform::console::Capture capture(lines);
-                status = front::RunProgram(c.arguments, console);
-            }
-            const auto trace = ::testing::PrintToString(c.arguments) + (pauses ? " pausing" : " not pausing");
-            EXPECT_EQ(status, c.status) << trace;
-            EXPECT_EQ(lines, pauses ? Join({c.lines, PressEnter}) : c.lines) << trace;
-        }
-    }
 }
 
 }  // namespace

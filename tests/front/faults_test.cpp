@@ -135,7 +135,9 @@ TEST(FaultsDuringARun, EachEndsWithItsErrorAndKeepsWhatWasComplete) {
         const auto result = session.Run({fault.option, "a.forge", fault.folder}, {.fileSizeLimit = fault.fileSizeLimit});
         Lines expected = Banner;
         const std::string action = fault.option == "-e" ? "Exporting" : "Importing";
-        expected.insert(expected.end(), {action + " files from a.forge to " + fault.folder + "...", ""});
+        // The announcement shows the folder's last component.
+        expected.insert(expected.end(),
+                        {action + " files from a.forge to " + fs::path(fault.folder).filename().string() + "...", ""});
         const Lines tail = fault.tail(session);
         expected.insert(expected.end(), tail.begin(), tail.end());
         EXPECT_EQ(result.status, fault.status) << fault.what;

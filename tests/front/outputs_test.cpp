@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstring>
@@ -42,6 +44,46 @@ TEST(OutputNames, ExportingOverAnEarlierExportTakesTheMemoryOfAFreshOne) {
     EXPECT_EQ(fs::file_size(s.Path("out/1-b.data")), Large);
     EXPECT_LT(over.peakMemoryKiB, fresh.peakMemoryKiB + 8 * 1024)
         << "fresh " << fresh.peakMemoryKiB << " KiB, over an earlier export " << over.peakMemoryKiB << " KiB";
+}
+
+// A run's memory does not grow with the archive's entries: an export holds one entry at a time,
+// and a rebuild, besides, the new place and size of each entry and a hash of the name of each file
+// it took, 20 bytes an entry. Measured on archives of 100,000 and 400,000 empty entries, rebuilt
+// from their exports.
+TEST(OutputNames, MemoryDoesNotGrowWithTheEntryCount) {
+    struct Peaks {
+        long exportKiB;
+        long rebuildKiB;
+    };
+    const auto peaksOf = [](int count) {
+        Session s;
+        {
+            ForgeFixture fixture;
+            fixture.version = 27;
+            fixture.entries.assign(static_cast<std::size_t>(count), FixtureEntry{NameBytes("e"), Bytes{}});
+            WriteFileBytes(s.Path("a.forge"), BuildForge(fixture));
+        }
+        // A child starts with this process's memory, which counts toward its peak until it runs the
+        // program: what building the archive and reading a run's lines took is given back first.
+        const auto peakOf = [&](const char* option, const std::string& lastWords) {
+            ::malloc_trim(0);
+            const auto result = RunProcess(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, s.folder.path());
+            EXPECT_EQ(result.status, 0) << option << " " << count;
+            EXPECT_EQ(result.lines.at(result.lines.size() - 3), lastWords) << option << " " << count;
+            return result.peakMemoryKiB;
+        };
+        const std::string exportEnd = "Exporting " + std::to_string(count - 1) + "-e.data";
+        const std::string rebuildEnd = std::to_string(count) + " of " + std::to_string(count) + " entries taken from files in out.";
+        return Peaks{peakOf("-e", exportEnd), peakOf("-i", rebuildEnd)};
+    };
+    const Peaks fewer = peaksOf(100000);
+    const Peaks more = peaksOf(400000);
+    // Allocators and the OS round what they hand out; a table held whole would take 60 MiB more.
+    constexpr long SlackKiB = 1024;
+    EXPECT_LE(more.exportKiB, fewer.exportKiB + SlackKiB)
+        << "export: " << fewer.exportKiB << " KiB for 100,000 entries, " << more.exportKiB << " KiB for 400,000";
+    EXPECT_LE(more.rebuildKiB, fewer.rebuildKiB + 300000 * 24 / 1024 + SlackKiB)
+        << "rebuild: " << fewer.rebuildKiB << " KiB for 100,000 entries, " << more.rebuildKiB << " KiB for 400,000";
 }
 
 // Entry names with control characters make a round trip: written with "_" in the file names
