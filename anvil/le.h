@@ -14,20 +14,20 @@ class le {
     using Unsigned = std::make_unsigned_t<T>;
 
 public:
-    T get() const {
+    T Get() const {
         Unsigned value = 0;
         for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<Unsigned>(Unsigned{bytes_[i]} << (8 * i));
         return static_cast<T>(value);
     }
 
-    void set(T value) {
+    void Set(T value) {
         const auto bits = static_cast<Unsigned>(value);
         for (std::size_t i = 0; i < sizeof(T); ++i) bytes_[i] = static_cast<uint8_t>(bits >> (8 * i));
     }
 
-    operator T() const { return get(); }
+    operator T() const { return Get(); }
     le& operator=(T value) {
-        set(value);
+        Set(value);
         return *this;
     }
 
