@@ -3,9 +3,11 @@
 //   make_bench_archive large <file>   version 27, 256 entries of 4 MiB (1 GiB of entry data)
 //   make_bench_archive small <file>   version 25, 20000 entries of 4 KiB, raw records and padding
 //   make_bench_archive million <file> version 27, 1000000 empty entries
+//   make_bench_archive sparse <file>  version 27, 5000000 entries of zeros in a sparse file of 1 GiB
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "fixtures/forge_builder.h"
@@ -55,14 +57,33 @@ constexpr Kind Kinds[] = {
     {"million", 27, 1000000, 0},
 };
 
+// An archive of version 27 without entries, then declaring five million whose tables fill the
+// file to its end: zeros that the file system keeps as a hole, a few KiB on disk for 1 GiB.
+void WriteSparse(const std::string& path) {
+    constexpr int32_t Count = 5000000;
+    ForgeFixture fixture;
+    fixture.version = 27;
+    const auto layout = kestrin::test::LayoutOf(fixture);
+    Bytes archive = kestrin::test::BuildForge(fixture);
+    kestrin::test::PutInt32(archive, layout.fileDataOffset, Count);
+    const int64_t nameTable = layout.indexTableOffset + int64_t{Count} * layout.indexRecordSize;
+    kestrin::test::PutInt64(archive, layout.fileDataOffset + 32, nameTable);
+    kestrin::test::WriteFileBytes(path, archive);
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(nameTable + int64_t{Count} * layout.nameRecordSize));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "sparse") == 0) {
+        WriteSparse(argv[2]);
+        return 0;
+    }
     for (const auto& kind : Kinds) {
         if (argc != 3 || std::strcmp(argv[1], kind.name) != 0) continue;
         kestrin::test::WriteFileBytes(argv[2], kestrin::test::BuildForge(Fixture(kind.version, kind.count, kind.size)));
         return 0;
     }
-    std::fprintf(stderr, "usage: make_bench_archive large|small|million <file>\n");
+    std::fprintf(stderr, "usage: make_bench_archive large|small|million|sparse <file>\n");
     return 2;
 }
