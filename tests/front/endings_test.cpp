@@ -319,6 +319,11 @@ struct Installed {
 // starts no window program, least of all one from the working folder, and writes no Readme.txt.
 TEST(Endings, WithoutItsOwnFolderTheProgramStartsNothingAndWritesNothing) {
     if (Target::Current().IsWindows()) GTEST_SKIP() << "Linux only";
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime finds the stack and the threads through /proc: without it, the
+    // sanitized program reports faults of the runtime's making and fails at its exit.
+    GTEST_SKIP() << "a sanitized program cannot run without /proc";
+#endif
     if (RunProcess("/usr/bin/unshare", {"-m", "true"}, fs::temp_directory_path()).status != 0)
         GTEST_SKIP() << "no mount namespace can be made here";
     Installed installed;

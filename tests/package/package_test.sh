@@ -50,7 +50,8 @@ has_line() { grep -qxF -- "$2" <<<"$1"; }
 lacks_text() { ! grep -qF -- "$2" <<<"$1"; }
 has_text() { grep -qF -- "$2" <<<"$1"; }
 ends_well() { has_line "$1" "Done." && lacks_text "$1" "ERROR: "; }
-needs_no_library() { ! objdump -p "$1" | grep -q NEEDED; }
+# Not through a pipe: grep -q ends at the first match, and objdump, cut off, would fail the pipe.
+needs_no_library() { ! grep -q NEEDED <<<"$(objdump -p "$1")"; }
 needs_libraries() { ! needs_no_library "$1"; }
 # The man page's title line names the version and its release date.
 man_page_dated() { has_line "$1" ".TH KESTRIN 1 \"$release_date\" \"Kestrin $version\" \"User Commands\""; }
