@@ -18,12 +18,13 @@ public:
     static constexpr std::size_t Slots = 4;
     static constexpr std::size_t NoSlot = Slots;
 
-    // The slot that now holds `path`; NoSlot when all are taken.
-    std::size_t Register(std::basic_string<Char> path) {
+    // The slot that now holds `path`; NoSlot when all are taken. The path is copied into the
+    // slot's own text, whose memory stays: a moved string would hand that memory away.
+    std::size_t Register(const std::basic_string<Char>& path) {
         for (std::size_t i = 0; i < Slots; ++i) {
             if (registered_[i].load() != nullptr) continue;
             paths_[i].reserve(LongestPath + 1);
-            paths_[i] = std::move(path);
+            paths_[i].assign(path);
             registered_[i].store(paths_[i].c_str());
             return i;
         }
