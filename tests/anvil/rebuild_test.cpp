@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "anvil/table_reader.h"
 #include "anvil/versions.h"
 #include "fixtures/forge_builder.h"
 #include "fixtures/temp_folder.h"
@@ -252,6 +253,30 @@ std::vector<int32_t> UnpaddedVersions() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, UnpaddedVersion, testing::ValuesIn(UnpaddedVersions()), VersionRowName());
+
+class ManyEntries : public testing::TestWithParam<int32_t> {};
+
+// Enough entries that every table, of the smallest records too, is read and rewritten in more
+// than one piece: each entry keeps its name, its data and its place across the pieces' seams.
+TEST_P(ManyEntries, CrossTheSeamsOfTheTablePieces) {
+    const auto count = static_cast<int32_t>(anvil::TablePieceBytes / 16 + 2);
+    ForgeFixture fixture;
+    fixture.version = GetParam();
+    for (int32_t i = 0; i < count; ++i)
+        fixture.entries.push_back({NameBytes("e" + std::to_string(i)), Bytes{static_cast<uint8_t>(i), 1}});
+    const auto original = BuildForge(fixture);
+    Workbench bench(original);
+    const auto account = bench.Import();
+    EXPECT_EQ(account.entries, count);
+    ASSERT_EQ(bench.progress.entries.size(), static_cast<std::size_t>(count));
+    const auto wrong = std::find_if(bench.progress.entries.begin(), bench.progress.entries.end(), [](const anvil::Entry& entry) {
+        return entry.name != std::to_string(entry.index) + "-e" + std::to_string(entry.index) || entry.size != 2;
+    });
+    EXPECT_TRUE(wrong == bench.progress.entries.end()) << "entry " << wrong->index << ": " << wrong->name;
+    EXPECT_TRUE(SameBytes(bench.Rebuilt(), original));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, ManyEntries, testing::ValuesIn(anvil::ArchiveVersions::Versions), VersionRowName());
 
 TEST(Rebuild, Version26PadsRecordAndDataToWholeBlocks) {
     const auto fixture = Fixture(26);

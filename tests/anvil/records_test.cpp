@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <type_traits>
-#include <utility>
 
 #include "anvil/record_io.h"
 #include "anvil/versions.h"
@@ -164,46 +162,6 @@ void ExpectTheBuildersFields(const test::TempFolder& folder) {
 
 TEST_P(RecordsOfAnArchive, ReadEveryFieldWhereTheBuilderPutIt) {
     WithLayoutOf(GetParam(), [&](auto layout) { ExpectTheBuildersFields<typename decltype(layout)::type>(folder_); });
-}
-
-// Each record read from the archive and written at its offset of a new file: the new file holds
-// the archive's bytes there, and nothing else.
-template <typename Layout>
-void ExpectRecordsWrittenBack(const test::TempFolder& folder) {
-    test::ForgeFixture fixture = TwoEntries(Layout::Version);
-    const auto layout = test::LayoutOf(fixture);
-    const Bytes original = test::BuildForge(fixture);
-    test::WriteFileBytes(folder / "a.forge", original);
-    FileStream source(folder / "a.forge", FileStream::Mode::OpenRead);
-    Bytes expected;
-    {
-        FileStream copy(folder / "copy", FileStream::Mode::Create);
-        const auto carry = [&]<typename Record>(std::type_identity<Record>, int64_t offset) {
-            const auto record = ReadRecordAt<Record>(source, offset);
-            copy.SetPosition(offset);
-            WriteRecord(copy, record);
-            EXPECT_EQ(copy.Position(), offset + int64_t{sizeof(Record)});
-            const auto end = static_cast<std::size_t>(offset) + sizeof(Record);
-            if (expected.size() < end) expected.resize(end, 0);
-            std::copy_n(original.begin() + offset, sizeof(Record), expected.begin() + offset);
-        };
-        carry(std::type_identity<MainHeader>{}, 0);
-        carry(std::type_identity<typename Layout::Header>{}, layout.headerOffset);
-        carry(std::type_identity<FileDataBlock>{}, layout.fileDataOffset);
-        for (int64_t i = 0; i < 2; ++i) {
-            carry(std::type_identity<typename Layout::IndexRecord>{}, layout.indexTableOffset + i * layout.indexRecordSize);
-            carry(std::type_identity<typename Layout::NameRecord>{}, layout.nameTableOffset + i * layout.nameRecordSize);
-            if constexpr (Layout::HasRawRecords)
-                carry(std::type_identity<RawRecord>{},
-                      test::GetInt64(original, layout.indexTableOffset + i * layout.indexRecordSize));
-        }
-        copy.Close();
-    }
-    EXPECT_EQ(test::ReadFileBytes(folder / "copy"), expected);
-}
-
-TEST_P(RecordsOfAnArchive, WrittenBackKeepEveryByte) {
-    WithLayoutOf(GetParam(), [&](auto layout) { ExpectRecordsWrittenBack<typename decltype(layout)::type>(folder_); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, RecordsOfAnArchive, testing::ValuesIn(ArchiveVersions::Versions),

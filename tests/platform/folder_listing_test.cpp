@@ -16,6 +16,7 @@
 #include "tests/support/error_text.h"
 #include "tests/support/os_errors.h"
 #include "tests/support/row_name.h"
+#include "tests/support/utf8_path.h"
 
 namespace kestrin::platform {
 namespace {
@@ -44,10 +45,11 @@ Items ListAll(const std::string& folder) {
 TEST(FolderListing, GivesEveryNameWithItsKind) {
     test::TempFolder folder;
     test::WriteFileBytes(folder / "file.data", {1});
-    test::WriteFileBytes(folder / "K\xC3\xA9\xE6\x97\xA5.data", {2});
+    const std::string utf8Name = "K\xC3\xA9\xE6\x97\xA5.data";
+    test::WriteFileBytes(folder.path() / test::FromUtf8(utf8Name), {2});
     fs::create_directory(folder.path() / "folder");
     fs::create_directory(folder.path() / "folder" / "inside");
-    Items expected = {{"K\xC3\xA9\xE6\x97\xA5.data", ItemKind::File}, {"file.data", ItemKind::File},
+    Items expected = {{utf8Name, ItemKind::File}, {"file.data", ItemKind::File},
                       {"folder", ItemKind::Folder}};
 #ifndef _WIN32
     fs::create_symlink(folder.path() / "folder", folder.path() / "link");

@@ -4,15 +4,20 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
 #include "fixtures/temp_folder.h"
+#include "platform/folder_listing.h"
+#include "platform/utf16.h"
 #include "tests/support/error_text.h"
 #include "tests/support/os_errors.h"
 #include "tests/support/row_name.h"
+#include "tests/support/utf8_path.h"
 
 namespace kestrin {
 namespace {
@@ -89,6 +94,35 @@ TEST(PendingFile, TwoAtOnceWriteTemporariesOfTheirOwn) {
     EXPECT_EQ(test::ReadFileBytes(target), CountingBytes(3, 1));
     second.Commit();
     EXPECT_EQ(test::ReadFileBytes(target), CountingBytes(4, 2));
+}
+
+// The names in the folder as the platform lists them: UTF-8 on every OS.
+std::vector<std::string> ListedNames(const TempFolder& folder) {
+    platform::FolderListing listing(folder.path().string());
+    std::vector<std::string> names;
+    std::string name;
+    platform::ItemKind kind{};
+    while (listing.Next(name, kind)) names.push_back(name);
+    return names;
+}
+
+// Whenever the target's own name fits the file system, so does its temporary's: the name is cut
+// for the temporary's suffix, at a character's boundary.
+TEST(PendingFile, TargetOfTheLongestNameGetsATemporaryThatFits) {
+    TempFolder folder;
+    std::string name = "a";
+    while (name.size() + 2 <= 255) name += "\xC3\xA9";
+    const std::string target = test::Utf8(folder.path() / test::FromUtf8(name));
+    PendingFile pending(target);
+    const auto names = ListedNames(folder);
+    ASSERT_EQ(names.size(), 1u);
+    const std::string& temporary = names.front();
+    EXPECT_LE(temporary.size(), 255u);
+    EXPECT_TRUE(platform::IsValidUtf8(temporary)) << temporary;
+    EXPECT_TRUE(temporary.ends_with(".partial")) << temporary;
+    EXPECT_EQ(temporary.substr(0, 200), name.substr(0, 200));
+    pending.Commit();
+    EXPECT_EQ(ListedNames(folder), std::vector<std::string>{name});
 }
 
 // Found before anything is written: the target could not be replaced in the end.
