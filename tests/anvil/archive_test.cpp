@@ -19,6 +19,8 @@
 namespace kestrin::test {
 namespace {
 
+using test::PrintTo;
+
 namespace fs = std::filesystem;
 using anvil::ArchiveVersions;
 

@@ -10,6 +10,8 @@
 namespace kestrin::anvil {
 namespace {
 
+using test::PrintTo;
+
 bytes<128> Field(const std::string& text) {
     bytes<128> field{};
     std::copy_n(text.begin(), std::min<std::size_t>(text.size(), 128), field.begin());

@@ -7,6 +7,8 @@
 namespace kestrin::anvil {
 namespace {
 
+using test::PrintTo;
+
 struct PositionRow {
     const char* name;
     int64_t position;

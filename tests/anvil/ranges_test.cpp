@@ -9,6 +9,8 @@
 namespace kestrin::anvil {
 namespace {
 
+using test::PrintTo;
+
 constexpr int64_t Max64 = std::numeric_limits<int64_t>::max();
 constexpr int64_t Min64 = std::numeric_limits<int64_t>::min();
 constexpr int64_t Max32 = std::numeric_limits<int32_t>::max();

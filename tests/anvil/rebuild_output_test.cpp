@@ -10,6 +10,8 @@
 namespace kestrin::anvil {
 namespace {
 
+using test::PrintTo;
+
 using test::Bytes;
 using test::CountingBytes;
 

@@ -32,6 +32,8 @@
 namespace kestrin::test {
 namespace {
 
+using test::PrintTo;
+
 namespace fs = std::filesystem;
 
 // Versions 25 and 26 keep a raw record in front of each entry's data.

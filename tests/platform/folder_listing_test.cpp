@@ -21,6 +21,8 @@
 namespace kestrin::platform {
 namespace {
 
+using test::PrintTo;
+
 namespace fs = std::filesystem;
 using Items = std::vector<std::pair<std::string, ItemKind>>;
 

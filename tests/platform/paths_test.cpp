@@ -11,6 +11,8 @@
 namespace kestrin::platform {
 namespace {
 
+using test::PrintTo;
+
 struct PathRow {
     const char* name;
     std::string path;

@@ -9,6 +9,8 @@
 namespace kestrin::platform {
 namespace {
 
+using test::PrintTo;
+
 // Renders UTF-16 units as hex, so that a failed comparison shows which unit differs.
 std::string Units(std::u16string_view text) {
     std::string out;

@@ -23,6 +23,8 @@
 namespace kestrin::platform {
 namespace {
 
+using test::PrintTo;
+
 using test::Bytes;
 using test::CountingBytes;
 using test::ErrorText;

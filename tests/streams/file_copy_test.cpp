@@ -22,6 +22,8 @@
 namespace kestrin {
 namespace {
 
+using test::PrintTo;
+
 namespace fs = std::filesystem;
 using test::Bytes;
 using test::CountingBytes;

@@ -17,6 +17,8 @@
 namespace kestrin {
 namespace {
 
+using test::PrintTo;
+
 namespace fs = std::filesystem;
 using test::Bytes;
 using test::CountingBytes;

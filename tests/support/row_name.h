@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 // Names for the rows of parameterised tests: a failure names its row, and
@@ -40,5 +42,14 @@ struct VersionAndRowName {
         return VersionName(std::get<0>(info.param)) + "_" + TestNameOf(std::get<1>(info.param).name);
     }
 };
+
+// gtest shows the row of a failing test by its name rather than by its bytes. gtest finds it
+// through the row's own namespace: a test file's unnamed namespace takes it in with
+// `using test::PrintTo;`.
+template <typename Row>
+    requires requires(const Row& row) { std::string_view(row.name); }
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
 
 }  // namespace kestrin::test
