@@ -11,6 +11,7 @@
 #include "fixtures/forge_builder.h"
 #include "fixtures/temp_folder.h"
 #include "platform/error.h"
+#include "tests/anvil/rebuild_layouts.h"
 #include "tests/support/error_text.h"
 #include "tests/support/open_archive.h"
 #include "tests/support/recording_progress.h"
@@ -23,9 +24,6 @@ using test::PrintTo;
 
 namespace fs = std::filesystem;
 using anvil::ArchiveVersions;
-
-// Versions 25 and 26 keep a raw record in front of each entry's data.
-bool HasRawRecords(int32_t version) { return version <= 26; }
 
 std::vector<int32_t> VersionsWithRawRecords() {
     std::vector<int32_t> versions;
@@ -292,11 +290,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, MainHeaderOfAFile, testing::ValuesIn(MainHeaderRo
 
 TEST(Reader, VersionsWithoutAClassOpenNothing) {
     ArchiveOnDisk archive(BuildForge(ThreeEntries(27)));
-    for (const int32_t version : {0, 24, 30}) {
+    const auto opensAs = [&](int32_t version) {
         FileStream file(archive.path, FileStream::Mode::OpenRead);
         const auto header = anvil::ReadMainHeader(file);
-        EXPECT_FALSE(anvil::OpenArchiveAs(version, archive.path, std::move(file), header)) << version;
-    }
+        return anvil::OpenArchiveAs(version, archive.path, std::move(file), header).has_value();
+    };
+    EXPECT_FALSE(opensAs(0));
+    EXPECT_FALSE(opensAs(24));
+    EXPECT_FALSE(opensAs(30));
+    EXPECT_TRUE(opensAs(27));
 }
 
 TEST(Export, EntryRunningPastTheEndKeepsWholePiecesThenFails) {

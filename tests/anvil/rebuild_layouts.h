@@ -6,6 +6,9 @@
 
 namespace kestrin::test {
 
+// Versions 25 and 26 keep a raw record in front of each entry's data.
+inline bool HasRawRecords(int32_t version) { return version <= 26; }
+
 // Every way a rebuild lays out an archive: each version, the AC1 kind of version 25, and the
 // chained second file-data block in the layouts that carry it to the end.
 struct RebuildLayout {

@@ -36,9 +36,6 @@ using test::PrintTo;
 
 namespace fs = std::filesystem;
 
-// Versions 25 and 26 keep a raw record in front of each entry's data.
-bool HasRawRecords(int32_t version) { return version <= 26; }
-
 // Versions 28 and 29 tell of the second block as they carry it.
 bool AnnouncesSecondBlock(const ForgeFixture& fixture) { return fixture.secondBlock && fixture.version >= 28; }
 
