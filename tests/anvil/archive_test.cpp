@@ -1,21 +1,36 @@
+#include "anvil/archive.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
-#include "anvil/ranges.h"
-#include "platform/console.h"
-#include "platform/error.h"
-#include "tests/anvil/any_forge.h"
-#include "tests/support/error_text.h"
+#include "anvil/versions.h"
 #include "fixtures/forge_builder.h"
-#include "tests/support/memory_stream.h"
 #include "fixtures/temp_folder.h"
+#include "platform/error.h"
+#include "tests/anvil/rebuild_layouts.h"
+#include "tests/support/error_text.h"
+#include "tests/support/open_archive.h"
+#include "tests/support/recording_progress.h"
+#include "tests/support/row_name.h"
 
 namespace kestrin::test {
 namespace {
 
-constexpr int32_t AllVersions[] = {25, 26, 27, 28, 29};
+using test::PrintTo;
+
+namespace fs = std::filesystem;
+using anvil::ArchiveVersions;
+
+std::vector<int32_t> VersionsWithRawRecords() {
+    std::vector<int32_t> versions;
+    std::copy_if(ArchiveVersions::Versions.begin(), ArchiveVersions::Versions.end(), std::back_inserter(versions),
+                 HasRawRecords);
+    return versions;
+}
 
 ForgeFixture ThreeEntries(int32_t version) {
     ForgeFixture fixture;
@@ -28,281 +43,262 @@ ForgeFixture ThreeEntries(int32_t version) {
     return fixture;
 }
 
-// An archive file written from bytes, in a folder of its own.
+const std::vector<std::string> ThreeNames = {"0-a_b", "1-sounds_boom_1.wav", "2-a_b"};
+
+// An archive file written from bytes, with a folder to export into, in a folder of their own.
 struct ArchiveOnDisk {
     TempFolder folder;
-    std::string path;
+    std::string path = folder / "test.forge";
+    std::string out = (folder.path() / "out" / "").string();
 
-    explicit ArchiveOnDisk(const Bytes& bytes) : path(folder / "test.forge") { WriteFileBytes(path, bytes); }
+    explicit ArchiveOnDisk(const Bytes& bytes) {
+        WriteFileBytes(path, bytes);
+        fs::create_directory(folder.path() / "out");
+    }
+
+    std::string OpenError() const {
+        return ErrorText([&] { OpenArchive(path); });
+    }
+    // The export's message, and what it reported until then.
+    std::string ExportError(RecordingProgress& progress) const {
+        return ErrorText([&] { ExportArchive(path, out, progress); });
+    }
 };
 
-std::string CreateError(int32_t version, const std::string& path) {
-    return ErrorText([&] { CreateForge(version, path); });
-}
+class EveryVersion : public testing::TestWithParam<int32_t> {};
 
-TEST(Reader, BuildsTheEntryListOfEveryVersion) {
-    for (int32_t version : AllVersions) {
-        const auto fixture = ThreeEntries(version);
-        const auto bytes = BuildForge(fixture);
-        ArchiveOnDisk archive(bytes);
-        auto forge = CreateForge(version, archive.path);
-        ASSERT_TRUE(forge) << version;
-        std::visit(
-            [&](auto& f) {
-                ASSERT_EQ(f.FileCount, 3);
-                ASSERT_EQ(f.Files.size(), 3u);
-                const std::string names[] = {"0-a_b", "1-sounds_boom_1.wav", "2-a_b"};
-                const int64_t dataShift = version <= 26 ? 440 : 0;
-                for (std::size_t i = 0; i < 3; ++i) {
-                    EXPECT_EQ(f.Files[i].Name, names[i]);
-                    EXPECT_EQ(f.Files[i].Offset, f.IndexTable[i].RAWTableOffset.get() + dataShift);
-                    EXPECT_EQ(f.Files[i].Size, static_cast<int32_t>(fixture.entries[i].data.size()));
-                    const auto at = static_cast<std::ptrdiff_t>(f.Files[i].Offset);
-                    EXPECT_EQ(Bytes(bytes.begin() + at, bytes.begin() + at + f.Files[i].Size), fixture.entries[i].data);
-                }
-            },
-            *forge);
+INSTANTIATE_TEST_SUITE_P(Versions, EveryVersion, testing::ValuesIn(ArchiveVersions::Versions), VersionRowName());
+
+TEST_P(EveryVersion, FindsEveryEntryWithItsNameDataAndSize) {
+    const auto fixture = ThreeEntries(GetParam());
+    const auto bytes = BuildForge(fixture);
+    ArchiveOnDisk archive(bytes);
+    EXPECT_EQ(EntryCount(OpenArchive(archive.path)), 3);
+    RecordingProgress progress;
+    ExportArchive(archive.path, archive.out, progress);
+    ASSERT_EQ(progress.entries.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& entry = progress.entries[i];
+        EXPECT_EQ(entry.index, static_cast<int32_t>(i));
+        EXPECT_EQ(entry.name, ThreeNames[i]);
+        EXPECT_EQ(entry.size, static_cast<int32_t>(fixture.entries[i].data.size()));
+        const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(entry.dataOffset);
+        EXPECT_EQ(Bytes(at, at + entry.size), fixture.entries[i].data) << "entry " << i;
     }
 }
+
+// Each entry is announced before its copy, and with its size.
+TEST_P(EveryVersion, ExportWritesEveryEntryAfterAnnouncingIt) {
+    const auto fixture = ThreeEntries(GetParam());
+    ArchiveOnDisk archive(BuildForge(fixture));
+    RecordingProgress progress;
+    ExportArchive(archive.path, archive.out, progress);
+    EXPECT_EQ(progress.events, EntryEvents(ThreeNames, {100, 5000, 0}));
+    EXPECT_EQ(ReadFileBytes(archive.out + "0-a_b.data"), fixture.entries[0].data);
+    EXPECT_EQ(ReadFileBytes(archive.out + "1-sounds_boom_1.wav.data"), fixture.entries[1].data);
+    EXPECT_TRUE(ReadFileBytes(archive.out + "2-a_b.data").empty());
+    EXPECT_EQ(FolderNames(archive.folder.path() / "out"),
+              (std::vector<std::string>{"0-a_b.data", "1-sounds_boom_1.wav.data", "2-a_b.data"}));
+}
+
+// Without entries the tables are never read: wherever they point, the archive opens.
+TEST_P(EveryVersion, NoEntriesReadsNoTables) {
+    ForgeFixture fixture;
+    fixture.version = GetParam();
+    auto bytes = BuildForge(fixture);
+    const auto layout = LayoutOf(fixture);
+    PutInt64(bytes, layout.fileDataOffset + 8, std::numeric_limits<int64_t>::max());
+    PutInt64(bytes, layout.fileDataOffset + 32, -1);
+    ArchiveOnDisk archive(bytes);
+    EXPECT_EQ(EntryCount(OpenArchive(archive.path)), 0);
+    RecordingProgress progress;
+    ExportArchive(archive.path, archive.out, progress);
+    EXPECT_TRUE(progress.events.empty());
+    EXPECT_TRUE(fs::is_empty(archive.folder.path() / "out"));
+}
+
+// What a crafted archive is refused for when it is opened, before anything is written.
+struct RefusalRow {
+    const char* name;
+    std::function<void(Bytes&, const ForgeLayout&)> craft;
+    std::string error;
+};
+
+class CraftedArchive : public testing::TestWithParam<std::tuple<int32_t, RefusalRow>> {};
+
+TEST_P(CraftedArchive, IsRefusedAtOpen) {
+    const auto& [version, row] = GetParam();
+    const auto fixture = ThreeEntries(version);
+    auto bytes = BuildForge(fixture);
+    row.craft(bytes, LayoutOf(fixture));
+    ArchiveOnDisk archive(bytes);
+    EXPECT_EQ(archive.OpenError(), row.error);
+}
+
+const std::string TablesPastEnd = "The archive's tables run past its end.";
+
+const RefusalRow Refusals[] = {
+    {"CutInsideTheLastNameRecord",
+     [](Bytes& b, const ForgeLayout& l) { b.resize(static_cast<std::size_t>(l.firstEntryOffset - 1)); }, TablesPastEnd},
+    {"CutInsideTheFirstNameRecord",
+     [](Bytes& b, const ForgeLayout& l) { b.resize(static_cast<std::size_t>(l.nameTableOffset + 10)); }, TablesPastEnd},
+    {"IndexTableAtTheLastByte",
+     [](Bytes& b, const ForgeLayout& l) { PutInt64(b, l.fileDataOffset + 8, static_cast<int64_t>(b.size()) - 1); },
+     TablesPastEnd},
+    {"NameTablePastTheEnd",
+     [](Bytes& b, const ForgeLayout& l) { PutInt64(b, l.fileDataOffset + 32, static_cast<int64_t>(b.size()) + 1); },
+     TablesPastEnd},
+    {"NegativeIndexTableOffset", [](Bytes& b, const ForgeLayout& l) { PutInt64(b, l.fileDataOffset + 8, -16); },
+     TablesPastEnd},
+    {"SmallestNameTableOffset",
+     [](Bytes& b, const ForgeLayout& l) { PutInt64(b, l.fileDataOffset + 32, std::numeric_limits<int64_t>::min()); },
+     TablesPastEnd},
+    {"LargestNameTableOffset",
+     [](Bytes& b, const ForgeLayout& l) { PutInt64(b, l.fileDataOffset + 32, std::numeric_limits<int64_t>::max()); },
+     TablesPastEnd},
+    {"CountOfAMillion", [](Bytes& b, const ForgeLayout& l) { PutInt32(b, l.fileDataOffset, 1000000); }, TablesPastEnd},
+    {"LargestCount", [](Bytes& b, const ForgeLayout& l) { PutInt32(b, l.fileDataOffset, 0x7FFFFFFF); }, TablesPastEnd},
+    {"NegativeCount", [](Bytes& b, const ForgeLayout& l) { PutInt32(b, l.fileDataOffset, -1); }, "Range check error"},
+    {"SmallestCount",
+     [](Bytes& b, const ForgeLayout& l) { PutInt32(b, l.fileDataOffset, std::numeric_limits<int32_t>::min()); },
+     "Range check error"},
+    {"FirstNameNotUtf8",
+     [](Bytes& b, const ForgeLayout& l) { b[static_cast<std::size_t>(l.nameTableOffset + 44)] = 0xFF; },
+     "An entry name in the archive is not valid UTF-8."},
+    {"LastNameNotUtf8",
+     [](Bytes& b, const ForgeLayout& l) {
+         b[static_cast<std::size_t>(l.nameTableOffset + 2 * l.nameRecordSize + 44 + 1)] = 0xC3;
+         b[static_cast<std::size_t>(l.nameTableOffset + 2 * l.nameRecordSize + 44 + 2)] = 0;
+     },
+     "An entry name in the archive is not valid UTF-8."},
+};
+INSTANTIATE_TEST_SUITE_P(Versions, CraftedArchive,
+                         testing::Combine(testing::ValuesIn(ArchiveVersions::Versions), testing::ValuesIn(Refusals)),
+                         VersionAndRowName());
+
+// The tables lie at the front; an archive cut short behind them still opens when every raw
+// record is whole, its entries reaching into the missing part failing only when they are copied.
+// A raw record cut short would read as an empty entry: such an archive is refused.
+struct CutRow {
+    const char* name;
+    // Where the archive ends, from the layout and the region of the last entry (its raw record,
+    // or its data).
+    std::function<int64_t(const ForgeLayout&, int64_t lastRegion)> size;
+    bool opensWithRawRecords;
+};
+
+class ArchiveCutShort : public testing::TestWithParam<std::tuple<int32_t, CutRow>> {};
+
+TEST_P(ArchiveCutShort, OpensOnlyWithItsRawRecordsWhole) {
+    const auto& [version, row] = GetParam();
+    const auto fixture = ThreeEntries(version);
+    const auto layout = LayoutOf(fixture);
+    auto bytes = BuildForge(fixture);
+    const int64_t lastRegion = GetInt64(bytes, layout.indexTableOffset + 2 * layout.indexRecordSize);
+    bytes.resize(static_cast<std::size_t>(row.size(layout, lastRegion)));
+    ArchiveOnDisk archive(bytes);
+    if (HasRawRecords(version) && !row.opensWithRawRecords) {
+        EXPECT_EQ(archive.OpenError(), "The archive's entry records run past its end.");
+        return;
+    }
+    EXPECT_EQ(EntryCount(OpenArchive(archive.path)), 3);
+    // The entries as read, up to the first whose data is not all there.
+    RecordingProgress progress;
+    const std::string error = archive.ExportError(progress);
+    if (error != "Stream read error") {
+        EXPECT_EQ(error, "no error");
+        EXPECT_EQ(progress.entries.size(), 3u);
+    }
+    for (const auto& entry : progress.entries) {
+        EXPECT_EQ(entry.name, ThreeNames[static_cast<std::size_t>(entry.index)]);
+        EXPECT_EQ(entry.size, static_cast<int32_t>(fixture.entries[static_cast<std::size_t>(entry.index)].data.size()));
+    }
+}
+
+const CutRow Cuts[] = {
+    {"BehindTheTables", [](const ForgeLayout& l, int64_t) { return l.firstEntryOffset; }, false},
+    {"InsideTheLastRawRecord", [](const ForgeLayout&, int64_t last) { return last + 439; }, false},
+    {"RightBehindTheLastRawRecord", [](const ForgeLayout&, int64_t last) { return last + 440; }, true},
+};
+INSTANTIATE_TEST_SUITE_P(Versions, ArchiveCutShort,
+                         testing::Combine(testing::ValuesIn(ArchiveVersions::Versions), testing::ValuesIn(Cuts)),
+                         VersionAndRowName());
 
 TEST(Reader, NamesWithoutTerminatorOrWithoutBytes) {
     ForgeFixture fixture;
     fixture.version = 29;
     fixture.entries = {{Bytes(128, 'n'), Bytes{1}}, {Bytes{}, Bytes{2}}, {Bytes{}, Bytes{3}}, {NameBytes("x"), Bytes{}}};
     ArchiveOnDisk archive(BuildForge(fixture));
-    auto forge = anvil::Tv29Forge::Create(archive.path);
-    ASSERT_TRUE(forge);
-    EXPECT_EQ(forge->Files[0].Name, "0-" + std::string(128, 'n'));
-    EXPECT_EQ(forge->Files[2].Name, "2-");
-    EXPECT_EQ(forge->Files[3].Name, "3-x") << "version 29 name records are 320 bytes apart";
+    RecordingProgress progress;
+    ExportArchive(archive.path, archive.out, progress);
+    ASSERT_EQ(progress.entries.size(), 4u);
+    EXPECT_EQ(progress.entries[0].name, "0-" + std::string(128, 'n'));
+    EXPECT_EQ(progress.entries[2].name, "2-");
+    EXPECT_EQ(progress.entries[3].name, "3-x") << "version 29 name records are 320 bytes apart";
 }
 
-TEST(Reader, RawRecordDecidesTheSizeInVersions25And26) {
-    for (int32_t version : {25, 26}) {
-        ForgeFixture fixture;
-        fixture.version = version;
-        fixture.entries = {{NameBytes("e"), CountingBytes(64), 9999}};
-        ArchiveOnDisk archive(BuildForge(fixture));
-        auto forge = CreateForge(version, archive.path);
-        ASSERT_TRUE(forge);
-        std::visit([](auto& f) { EXPECT_EQ(f.Files[0].Size, 64); }, *forge);
+class RawRecordVersion : public testing::TestWithParam<int32_t> {};
+
+// The index record states another size; the raw record in front of the data is the one read.
+TEST_P(RawRecordVersion, DecidesTheEntrySize) {
+    ForgeFixture fixture;
+    fixture.version = GetParam();
+    fixture.entries = {{NameBytes("e"), CountingBytes(64), 9999}};
+    ArchiveOnDisk archive(BuildForge(fixture));
+    RecordingProgress progress;
+    ExportArchive(archive.path, archive.out, progress);
+    ASSERT_EQ(progress.entries.size(), 1u);
+    EXPECT_EQ(progress.entries[0].size, 64);
+    EXPECT_EQ(ReadFileBytes(archive.out + "0-e.data"), CountingBytes(64));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, RawRecordVersion, testing::ValuesIn(VersionsWithRawRecords()), VersionRowName());
+
+struct MainHeaderRow {
+    const char* name;
+    std::size_t fileSize;
+    bool readable;
+    int32_t headerOffset;  // as read: 17, or what is left of it
+};
+
+class MainHeaderOfAFile : public testing::TestWithParam<MainHeaderRow> {};
+
+// Only the version must be there; whatever else is missing reads as zeros.
+TEST_P(MainHeaderOfAFile, NeedsTheVersionOnly) {
+    const auto& row = GetParam();
+    auto bytes = BuildForge(ThreeEntries(27));
+    bytes.resize(row.fileSize);
+    ArchiveOnDisk archive(bytes);
+    FileStream file(archive.path, FileStream::Mode::OpenRead);
+    if (!row.readable) {
+        EXPECT_THROW(anvil::ReadMainHeader(file), ReadError);
+        return;
     }
+    const auto header = anvil::ReadMainHeader(file);
+    EXPECT_EQ(header.version.get(), 27);
+    EXPECT_EQ(header.headerOffset.get(), row.headerOffset);
 }
 
-TEST(Reader, AC1KindNeedsBothMarkers) {
-    struct Case {
-        int32_t verControl1;
-        int32_t verControl2;
-        bool expected;
+const MainHeaderRow MainHeaderRows[] = {
+    {"Empty", 0, false, 0},
+    {"CutInsideTheVersion", 12, false, 0},
+    {"EndsWithTheVersion", 13, true, 0},
+    {"CutInsideTheHeaderOffset", 15, true, 17},
+    {"Whole", 17, true, 17},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, MainHeaderOfAFile, testing::ValuesIn(MainHeaderRows), RowName());
+
+TEST(Reader, VersionsWithoutAClassOpenNothing) {
+    ArchiveOnDisk archive(BuildForge(ThreeEntries(27)));
+    const auto opensAs = [&](int32_t version) {
+        FileStream file(archive.path, FileStream::Mode::OpenRead);
+        const auto header = anvil::ReadMainHeader(file);
+        return anvil::OpenArchiveAs(version, archive.path, std::move(file), header).has_value();
     };
-    const Case cases[] = {{1, 2, true}, {1, 3, false}, {0, 2, false}, {0, 0, false}};
-    for (const auto& c : cases) {
-        auto bytes = BuildForge(ThreeEntries(25));
-        const auto layout = LayoutOf(ThreeEntries(25));
-        PutInt32(bytes, layout.headerOffset + 4, c.verControl1);
-        PutInt32(bytes, layout.headerOffset + 28, c.verControl2);
-        ArchiveOnDisk archive(bytes);
-        auto forge = anvil::Tv25Forge::Create(archive.path);
-        ASSERT_TRUE(forge);
-        EXPECT_EQ(forge->Is_AC1, c.expected) << c.verControl1 << "," << c.verControl2;
-    }
-}
-
-TEST(Reader, NoEntriesReadsNoTables) {
-    for (int32_t version : AllVersions) {
-        ForgeFixture fixture;
-        fixture.version = version;
-        ArchiveOnDisk archive(BuildForge(fixture));
-        auto forge = CreateForge(version, archive.path);
-        ASSERT_TRUE(forge) << version;
-        std::visit([](auto& f) {
-            EXPECT_EQ(f.FileCount, 0);
-            EXPECT_TRUE(f.Files.empty());
-        }, *forge);
-    }
-}
-
-// The tables lie at the front; an archive cut short behind them still opens when every raw data
-// record is whole, its entries reaching into the missing part failing only when they are copied.
-// A raw data record cut short would read as an empty entry: such an archive is refused.
-TEST(Reader, ArchiveCutShortOpensOnlyWithItsRawDataRecordsWhole) {
-    const std::string recordsPastEnd = "The archive's entry records run past its end.";
-    for (int32_t version : AllVersions) {
-        const auto fixture = ThreeEntries(version);
-        const auto layout = LayoutOf(fixture);
-        const auto whole = BuildForge(fixture);
-        // Where the last entry's raw data record (versions 25, 26) or data begins.
-        const auto lastEntry = static_cast<std::size_t>(GetInt64(whole, layout.indexTableOffset + 2 * layout.indexRecordSize));
-        struct Case {
-            const char* what;
-            std::size_t size;
-            bool opens;
-        };
-        const bool raw = version <= 26;
-        const Case cases[] = {
-            {"behind the tables", static_cast<std::size_t>(layout.firstEntryOffset), !raw},
-            {"inside the last raw data record", lastEntry + 439, !raw},
-            {"right behind the last raw data record", lastEntry + 440, true},
-        };
-        for (const auto& c : cases) {
-            auto bytes = whole;
-            bytes.resize(c.size);
-            ArchiveOnDisk archive(bytes);
-            if (!c.opens) {
-                EXPECT_EQ(CreateError(version, archive.path), recordsPastEnd) << version << " " << c.what;
-                continue;
-            }
-            auto forge = CreateForge(version, archive.path);
-            ASSERT_TRUE(forge) << version << " " << c.what;
-            std::visit(
-                [&](auto& f) {
-                    ASSERT_EQ(f.Files.size(), 3u) << version;
-                    EXPECT_EQ(f.Files[1].Name, "1-sounds_boom_1.wav") << version;
-                    EXPECT_EQ(f.Files[1].Size, 5000) << version << " " << c.what;
-                },
-                *forge);
-        }
-    }
-}
-
-TEST(Reader, TablesRunningPastTheEndAreRefused) {
-    const std::string pastEnd = "The archive's tables run past its end.";
-    for (int32_t version : AllVersions) {
-        const auto layout = LayoutOf(ThreeEntries(version));
-        struct Case {
-            const char* what;
-            std::function<void(Bytes&)> craft;
-        };
-        const Case cases[] = {
-            {"cut inside the last name record",
-             [&](Bytes& b) { b.resize(static_cast<std::size_t>(layout.firstEntryOffset - 1)); }},
-            {"cut inside the first name record",
-             [&](Bytes& b) { b.resize(static_cast<std::size_t>(layout.nameTableOffset + 10)); }},
-            {"index table at the end", [&](Bytes& b) { PutInt64(b, layout.fileDataOffset + 8, int64_t(b.size()) - 1); }},
-            {"name table past the end", [&](Bytes& b) { PutInt64(b, layout.fileDataOffset + 32, int64_t(b.size()) + 1); }},
-            {"negative index table offset", [&](Bytes& b) { PutInt64(b, layout.fileDataOffset + 8, -16); }},
-            {"negative name table offset",
-             [&](Bytes& b) { PutInt64(b, layout.fileDataOffset + 32, std::numeric_limits<int64_t>::min()); }},
-            {"name table offset at the largest value",
-             [&](Bytes& b) { PutInt64(b, layout.fileDataOffset + 32, std::numeric_limits<int64_t>::max()); }},
-            {"count of a million", [&](Bytes& b) { PutInt32(b, layout.fileDataOffset, 1000000); }},
-            {"largest count", [&](Bytes& b) { PutInt32(b, layout.fileDataOffset, 0x7FFFFFFF); }},
-        };
-        for (const auto& c : cases) {
-            auto bytes = BuildForge(ThreeEntries(version));
-            c.craft(bytes);
-            ArchiveOnDisk archive(bytes);
-            EXPECT_EQ(CreateError(version, archive.path), pastEnd) << version << " " << c.what;
-        }
-    }
-}
-
-// Both tables of `count` records against a file of `fileSize` bytes, for the counts at the edges
-// of the 32-bit range and offsets at the edges of the 64-bit range.
-TEST(TableWithin, HoldsExactlyForTheRecordsInsideTheFile) {
-    constexpr int64_t max64 = std::numeric_limits<int64_t>::max();
-    constexpr int64_t min64 = std::numeric_limits<int64_t>::min();
-    constexpr int64_t max32 = std::numeric_limits<int32_t>::max();
-    constexpr int64_t min32 = std::numeric_limits<int32_t>::min();
-    struct Case {
-        int64_t offset;
-        int64_t count;
-        int64_t recordSize;
-        int64_t fileSize;
-        bool expected;
-    };
-    const Case cases[] = {
-        {100, 0, 20, 0, true},  // no records: any offset
-        {-5, 0, 320, 10, true},
-        {max64, 0, 320, 10, true},
-        {100, 3, 20, 160, true},  // ends exactly at the end
-        {100, 4, 20, 160, false},
-        {100, 3, 20, 159, false},
-        {160, 1, 20, 160, false},
-        {0, 1, 440, 440, true},
-        {0, max32, 320, 687194767040, true},  // 2^31 - 1 records of 320 bytes, exactly
-        {0, max32, 320, 687194767039, false},
-        {1, max32, 320, 687194767040, false},
-        {0, max32, 16, 1 << 20, false},
-        {0, 1000000, 192, 324, false},
-        {0, -1, 20, 1000, false},
-        {0, min32, 20, max64, false},
-        {-1, 1, 20, 1000, false},
-        {min64, 1, 20, max64, false},
-        {max64, 1, 20, max64, false},
-        {max64 - 20, 1, 20, max64, true},
-        {max64 - 19, 1, 20, max64, false},
-        {0, max32, 320, max64, true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(anvil::TableWithin(c.offset, c.count, c.recordSize, c.fileSize), c.expected)
-            << c.offset << " + " << c.count << " x " << c.recordSize << " in " << c.fileSize;
-}
-
-TEST(Reader, ConstructionFailures) {
-    const auto layout = LayoutOf(ThreeEntries(28));
-    struct Case {
-        const char* what;
-        std::function<void(Bytes&)> craft;
-        std::string error;
-    };
-    const Case cases[] = {
-        {"negative count", [&](Bytes& b) { PutInt32(b, layout.fileDataOffset, -1); }, "Range check error"},
-        {"smallest count", [&](Bytes& b) { PutInt32(b, layout.fileDataOffset, std::numeric_limits<int32_t>::min()); },
-         "Range check error"},
-        {"name not UTF-8", [&](Bytes& b) { b[static_cast<std::size_t>(layout.nameTableOffset + 44)] = 0xFF; },
-         "An entry name in the archive is not valid UTF-8."},
-    };
-    for (const auto& c : cases) {
-        auto bytes = BuildForge(ThreeEntries(28));
-        c.craft(bytes);
-        ArchiveOnDisk archive(bytes);
-        EXPECT_EQ(CreateError(28, archive.path), c.error) << c.what;
-    }
-}
-
-TEST(Reader, MissingArchiveSaysSoAndGivesNoObject) {
-    TempFolder folder;
-    std::vector<std::string> lines;
-    platform::console::Capture capture(lines);
-    for (const auto& path : {folder / "missing.forge", folder.path().string()}) {
-        lines.clear();
-        EXPECT_FALSE(anvil::Tv27Forge::Create(path));
-        EXPECT_EQ(lines, std::vector<std::string>{"ERROR: File " + path + " not found!"});
-    }
-}
-
-TEST(Export, WritesEveryEntryAndAnnouncesItFirst) {
-    for (int32_t version : AllVersions) {
-        const auto fixture = ThreeEntries(version);
-        ArchiveOnDisk archive(BuildForge(fixture));
-        auto forge = CreateForge(version, archive.path);
-        ASSERT_TRUE(forge);
-        const auto out = archive.folder / "out";
-        std::filesystem::create_directory(out);
-        std::vector<std::string> lines;
-        {
-            platform::console::Capture capture(lines);
-            std::visit([&](auto& f) { f.ExportAll(out + "/", true); }, *forge);
-        }
-        EXPECT_EQ(lines, (std::vector<std::string>{"Exporting 0-a_b.data", "Exporting 1-sounds_boom_1.wav.data",
-                                                   "Exporting 2-a_b.data"}));
-        EXPECT_EQ(ReadFileBytes(out + "/0-a_b.data"), fixture.entries[0].data) << version;
-        EXPECT_EQ(ReadFileBytes(out + "/1-sounds_boom_1.wav.data"), fixture.entries[1].data) << version;
-        EXPECT_TRUE(ReadFileBytes(out + "/2-a_b.data").empty()) << version;
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 3);
-    }
-}
-
-TEST(Export, WithoutLogWritesTheSameFilesSilently) {
-    ArchiveOnDisk archive(BuildForge(ThreeEntries(26)));
-    auto forge = anvil::Tv26Forge::Create(archive.path);
-    ASSERT_TRUE(forge);
-    std::vector<std::string> lines;
-    platform::console::Capture capture(lines);
-    forge->ExportAll(archive.folder / "", false);
-    EXPECT_TRUE(lines.empty());
-    EXPECT_EQ(ReadFileBytes(archive.folder / "1-sounds_boom_1.wav.data"), CountingBytes(5000, 2));
+    EXPECT_FALSE(opensAs(0));
+    EXPECT_FALSE(opensAs(24));
+    EXPECT_FALSE(opensAs(30));
+    EXPECT_TRUE(opensAs(27));
 }
 
 TEST(Export, EntryRunningPastTheEndKeepsWholePiecesThenFails) {
@@ -310,50 +306,35 @@ TEST(Export, EntryRunningPastTheEndKeepsWholePiecesThenFails) {
     fixture.version = 27;
     fixture.entries = {{NameBytes("small"), Bytes{1, 2}}, {NameBytes("big"), CountingBytes(130000)}};
     auto bytes = BuildForge(fixture);
-    const auto layout = LayoutOf(fixture);
-    PutInt32(bytes, layout.indexTableOffset + 20 + 16, 150000);
+    PutInt32(bytes, LayoutOf(fixture).indexTableOffset + 20 + 16, 150000);
     ArchiveOnDisk archive(bytes);
-    auto forge = anvil::Tv27Forge::Create(archive.path);
-    ASSERT_TRUE(forge);
-    std::vector<std::string> lines;
-    platform::console::Capture capture(lines);
-    try {
-        forge->ExportAll(archive.folder / "", true);
-        FAIL() << "no error";
-    } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), "Stream read error");
-    }
-    EXPECT_EQ(lines, (std::vector<std::string>{"Exporting 0-small.data", "Exporting 1-big.data"}));
-    EXPECT_EQ(ReadFileBytes(archive.folder / "0-small.data"), (Bytes{1, 2}));
-    EXPECT_EQ(ReadFileBytes(archive.folder / "1-big.data"), CountingBytes(2 * 61440));
+    RecordingProgress progress;
+    EXPECT_EQ(archive.ExportError(progress), "Stream read error");
+    EXPECT_EQ(progress.events, EntryEvents({"0-small", "1-big"}, {2, 150000}));
+    EXPECT_EQ(ReadFileBytes(archive.out + "0-small.data"), (Bytes{1, 2}));
+    EXPECT_EQ(ReadFileBytes(archive.out + "1-big.data"), CountingBytes(2 * 61440));
 }
 
 TEST(Export, NegativeOffsetReadsAsPastTheEnd) {
     auto bytes = BuildForge(ThreeEntries(27));
     PutInt64(bytes, LayoutOf(ThreeEntries(27)).indexTableOffset, -4096);
     ArchiveOnDisk archive(bytes);
-    auto forge = anvil::Tv27Forge::Create(archive.path);
-    ASSERT_TRUE(forge);
-    EXPECT_THROW(forge->ExportToFile(archive.folder / "x.data", 0), Error);
-    EXPECT_TRUE(ReadFileBytes(archive.folder / "x.data").empty());
+    RecordingProgress progress;
+    EXPECT_EQ(archive.ExportError(progress), "Stream read error");
+    EXPECT_TRUE(ReadFileBytes(archive.out + "0-a_b.data").empty());
 }
 
-TEST(Export, SingleEntryForms) {
-    const auto fixture = ThreeEntries(25);
-    ArchiveOnDisk archive(BuildForge(fixture));
-    auto forge = anvil::Tv25Forge::Create(archive.path);
-    ASSERT_TRUE(forge);
-    EXPECT_TRUE(forge->ExportToFile(archive.folder / "plain", 1));
-    EXPECT_EQ(ReadFileBytes(archive.folder / "plain"), fixture.entries[1].data);
-    TMemoryStream stream;
-    EXPECT_TRUE(forge->ExportToStream(stream, 0));
-    EXPECT_TRUE(forge->ExportToStream(stream, 2));
-    EXPECT_EQ(ContentOf(stream), fixture.entries[0].data);
-    for (int32_t index : {-1, 3}) {
-        EXPECT_FALSE(forge->ExportToFile(archive.folder / "none", index));
-        EXPECT_FALSE(forge->ExportToStream(stream, index));
-    }
-    EXPECT_FALSE(std::filesystem::exists(archive.folder / "none"));
+// Creating an exported file over the archive would remove the source it is read from.
+TEST(Export, RefusesToWriteOverTheArchive) {
+    const auto original = BuildForge(ThreeEntries(26));
+    ArchiveOnDisk archive(original);
+    const std::string path = archive.out + "1-sounds_boom_1.wav.data";
+    fs::rename(archive.path, path);
+    RecordingProgress progress;
+    EXPECT_EQ(ErrorText([&] { ExportArchive(path, archive.out, progress); }),
+              "The output file \"" + path + "\" is the archive itself; writing it would replace the archive.");
+    EXPECT_EQ(ReadFileBytes(path), original);
+    EXPECT_EQ(progress.entries.size(), 2u) << "the entry in front of it was written";
 }
 
 }  // namespace

@@ -2,44 +2,63 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/row_name.h"
+
 namespace kestrin::anvil {
 namespace {
 
-TEST(PositionPadding, FillsToTheEntrysBlockAndNeverEndsAtZero) {
-    struct Case {
-        int64_t position;
-        int32_t index;
-        int32_t count;
-        bool isAC1;
-        int64_t expected;
-    };
-    const Case cases[] = {
-        {1000, 0, 3, false, 31768},  // first entry of an ordinary archive: 32768
-        {32768, 0, 3, false, 32768},  // already on a boundary: a whole block
-        {40000, 1, 3, false, 960},
-        {40960, 2, 3, false, 2048},
-        {40000, 2, 3, true, 25536},  // last entry of an AC1 archive: 32768
-        {40000, 0, 3, true, 960},
-        {5000, 0, 1, true, 27768},  // a single entry is first and last
-        {5000, 0, 1, false, 27768},
-        {2147483748, 1, 3, false, 1948},  // beyond 2 GiB the 64-bit rule holds
-        {21474836480, 1, 3, false, 2048},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(PositionPadding(c.position, c.index, c.count, c.isAC1), c.expected)
-            << c.position << " " << c.index << "/" << c.count << (c.isAC1 ? " AC1" : "");
+using test::PrintTo;
+
+struct PositionRow {
+    const char* name;
+    int64_t position;
+    int32_t index;
+    int32_t count;
+    bool isAC1;
+    int64_t expected;
+};
+
+class PositionPaddingOf : public testing::TestWithParam<PositionRow> {};
+
+// To the entry's block, and a whole block when the data already ends on one: never zero.
+TEST_P(PositionPaddingOf, FillsToTheEntrysBlock) {
+    const auto& row = GetParam();
+    EXPECT_EQ(PositionPadding(row.position, row.index, row.count, row.isAC1), row.expected);
 }
 
-TEST(RecordSizePadding, FillsRecordAndDataToWhole2048ByteBlocks) {
-    struct Case {
-        int64_t dataSize;
-        int64_t expected;
-    };
-    const Case cases[] = {
-        {0, 1608}, {1, 1607}, {1608, 0}, {3656, 0}, {11848, 0}, {1609, 2047}, {10000, 1848},
-    };
-    for (const auto& c : cases) EXPECT_EQ(RecordSizePadding(c.dataSize), c.expected) << c.dataSize;
+const PositionRow PositionRows[] = {
+    {"FirstEntryTakesTheLargeBlock", 1000, 0, 3, false, 31768},
+    {"OnABoundaryAWholeBlock", 32768, 0, 3, false, 32768},
+    {"OtherEntriesTakeTheSmallBlock", 40000, 1, 3, false, 960},
+    {"SmallBlockOnABoundary", 40960, 2, 3, false, 2048},
+    {"LastEntryOfAC1TakesTheLargeBlock", 40000, 2, 3, true, 25536},
+    {"FirstEntryOfAC1TakesTheSmallBlock", 40000, 0, 3, true, 960},
+    {"SingleEntryOfAC1", 5000, 0, 1, true, 27768},
+    {"SingleEntry", 5000, 0, 1, false, 27768},
+    {"PastTwoGiB", 2147483748, 1, 3, false, 1948},
+    {"PastFourGiBOnABoundary", 21474836480, 1, 3, false, 2048},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, PositionPaddingOf, testing::ValuesIn(PositionRows), test::RowName());
+
+struct RecordSizeRow {
+    const char* name;
+    int64_t dataSize;
+    int64_t expected;
+};
+
+class RecordSizePaddingOf : public testing::TestWithParam<RecordSizeRow> {};
+
+// The 440-byte record, the data and the padding fill whole 2048-byte blocks.
+TEST_P(RecordSizePaddingOf, FillsRecordAndDataToWholeBlocks) {
+    EXPECT_EQ(RecordSizePadding(GetParam().dataSize), GetParam().expected);
 }
+
+const RecordSizeRow RecordSizeRows[] = {
+    {"NoData", 0, 1608},          {"OneByte", 1, 1607},       {"FillsOneBlock", 1608, 0},
+    {"FillsTwoBlocks", 3656, 0},  {"FillsSixBlocks", 11848, 0}, {"OneByteIntoABlock", 1609, 2047},
+    {"SeveralBlocks", 10000, 1848},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, RecordSizePaddingOf, testing::ValuesIn(RecordSizeRows), test::RowName());
 
 }  // namespace
 }  // namespace kestrin::anvil

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/error_text.h"
 #include "fixtures/temp_folder.h"
+#include "tests/support/error_text.h"
+#include "tests/support/row_name.h"
+#include "tests/support/same_bytes.h"
 
 namespace kestrin::anvil {
 namespace {
 
+using test::PrintTo;
+
 using test::Bytes;
 using test::CountingBytes;
 
-constexpr int64_t G = TRebuildOutput::GatherSize;
+constexpr int64_t G = RebuildOutput::GatherSize;
 
 // Gathered or copied from file to file, every byte lands where it was written, in order, and
 // Position() tells where the next one goes.
@@ -19,15 +23,15 @@ TEST(RebuildOutput, BytesLandInOrderWhateverTheirSizes) {
     test::TempFolder folder;
     const auto source = CountingBytes(static_cast<std::size_t>(3 * G), 5);
     test::WriteFileBytes(folder / "source", source);
-    TFileStream from(folder / "source", TFileStream::Mode::OpenRead);
+    FileStream from(folder / "source", FileStream::Mode::OpenRead);
     Bytes expected = CountingBytes(100, 200);
     const auto append = [&](int64_t position, int64_t count) {
         expected.insert(expected.end(), source.begin() + position, source.begin() + position + count);
     };
     {
-        TFileStream file(folder / "rebuilt", TFileStream::Mode::Create);
-        file.WriteBuffer(expected.data(), 100);
-        TRebuildOutput output(file);
+        FileStream file(folder / "rebuilt", FileStream::Mode::Create);
+        file.WriteExact(expected.data(), 100);
+        RebuildOutput output(file);
         EXPECT_EQ(output.Position(), 100);
         const Bytes record(440, 0xAA);
         output.Write(record.data(), 440);
@@ -40,6 +44,8 @@ TEST(RebuildOutput, BytesLandInOrderWhateverTheirSizes) {
         append(11, G - 1);
         output.Copy(from, 13, 2 * G + 5);
         append(13, 2 * G + 5);
+        output.Write(source.data(), G);
+        append(0, G);
         output.Copy(from, 0, 0);
         output.Write(record.data(), 1);
         expected.push_back(0xAA);
@@ -48,24 +54,35 @@ TEST(RebuildOutput, BytesLandInOrderWhateverTheirSizes) {
         EXPECT_EQ(file.Position(), static_cast<int64_t>(expected.size()));
         file.Close();
     }
-    EXPECT_TRUE(test::ReadFileBytes(folder / "rebuilt") == expected);
+    EXPECT_TRUE(test::SameBytes(test::ReadFileBytes(folder / "rebuilt"), expected));
 }
 
-TEST(RebuildOutput, CopiesFailAsCopyFromAtDoes) {
+struct CopyFailureRow {
+    const char* name;
+    int64_t position;
+    int64_t count;
+    std::string error;
+};
+
+class RebuildOutputCopy : public testing::TestWithParam<CopyFailureRow> {};
+
+// As CopyFileRange fails, gathered or not.
+TEST_P(RebuildOutputCopy, FailsAsAFileCopyDoes) {
     test::TempFolder folder;
     test::WriteFileBytes(folder / "source", CountingBytes(1000));
-    TFileStream from(folder / "source", TFileStream::Mode::OpenRead);
-    TFileStream file(folder / "rebuilt", TFileStream::Mode::Create);
-    TRebuildOutput output(file);
-    struct Case {
-        int64_t position;
-        int64_t count;
-        std::string error;
-    };
-    const Case cases[] = {{0, -1, "Range check error"}, {900, 200, "Stream read error"}, {0, G, "Stream read error"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(test::ErrorText([&] { output.Copy(from, c.position, c.count); }), c.error) << c.count;
+    FileStream from(folder / "source", FileStream::Mode::OpenRead);
+    FileStream file(folder / "rebuilt", FileStream::Mode::Create);
+    RebuildOutput output(file);
+    EXPECT_EQ(test::ErrorText([&] { output.Copy(from, GetParam().position, GetParam().count); }), GetParam().error);
 }
+
+const CopyFailureRow CopyFailures[] = {
+    {"NegativeCount", 0, -1, "Range check error"},
+    {"GatheredRunningPastTheEnd", 900, 200, "Stream read error"},
+    {"CopiedRunningPastTheEnd", 0, G, "Stream read error"},
+    {"NegativePosition", -10, 5, "Stream read error"},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, RebuildOutputCopy, testing::ValuesIn(CopyFailures), test::RowName());
 
 }  // namespace
 }  // namespace kestrin::anvil

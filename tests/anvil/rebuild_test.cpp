@@ -1,196 +1,103 @@
+#include "anvil/archive.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 
-#include "platform/console.h"
-#include "platform/error.h"
-#include "platform/file.h"
-#include "tests/anvil/any_forge.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "anvil/table_reader.h"
+#include "anvil/versions.h"
 #include "fixtures/forge_builder.h"
-#include "tests/support/os_errors.h"
 #include "fixtures/temp_folder.h"
+#include "platform/error.h"
+#include "tests/anvil/rebuild_layouts.h"
+#include "tests/support/error_text.h"
+#include "tests/support/open_archive.h"
+#include "tests/support/os_errors.h"
+#include "tests/support/recording_progress.h"
+#include "tests/support/row_name.h"
+#include "tests/support/same_bytes.h"
+#include "tests/support/sparse_file.h"
+
+#ifndef _WIN32
+#include "tests/support/failing_close.h"
+#endif
 
 namespace kestrin::test {
 namespace {
 
+using test::PrintTo;
+
 namespace fs = std::filesystem;
 
-ForgeFixture Fixture(int32_t version, bool ac1 = false, bool secondBlock = false) {
-    ForgeFixture fixture;
-    fixture.version = version;
-    fixture.ac1 = ac1;
-    fixture.secondBlock = secondBlock;
-    fixture.entries = {
+// Versions 28 and 29 tell of the second block as they carry it.
+bool AnnouncesSecondBlock(const ForgeFixture& fixture) { return fixture.secondBlock && fixture.version >= 28; }
+
+std::vector<FixtureEntry> FourEntries() {
+    return {
         {NameBytes("first"), CountingBytes(3000, 1)},
         {NameBytes("dir/second"), CountingBytes(70000, 2)},
         {NameBytes("third"), CountingBytes(17, 3)},
         {NameBytes("empty"), Bytes{}},
     };
-    return fixture;
 }
 
-std::string Describe(const ForgeFixture& fixture) {
-    return "version " + std::to_string(fixture.version) + (fixture.ac1 ? " AC1" : "") +
-           (fixture.secondBlock ? " with a second block" : "");
+const std::vector<std::string> FourNames = {"0-first", "1-dir_second", "2-third", "3-empty"};
+const std::vector<int64_t> FourSizes = {3000, 70000, 17, 0};
+
+ForgeFixture Fixture(int32_t version, bool ac1 = false, bool secondBlock = false) {
+    return FixtureOf({"", version, ac1, secondBlock}, FourEntries());
 }
 
-// An archive on disk, its exported folder, and the outcome of rebuilding it.
+std::vector<RebuildLayout> LayoutsWhere(const std::function<bool(const RebuildLayout&)>& keep) {
+    std::vector<RebuildLayout> layouts;
+    std::copy_if(std::begin(RebuildLayouts), std::end(RebuildLayouts), std::back_inserter(layouts), keep);
+    return layouts;
+}
+
+// An archive on disk, the folder it is exported to, and its rebuilt form.
 struct Workbench {
     TempFolder folder;
     std::string archive = folder / "game.forge";
-    std::string exported = folder / "exported";
+    std::string exported = (folder.path() / "exported" / "").string();
     std::string rebuilt = archive + ".NEW";
-    std::vector<std::string> lines;
-    bool result = false;
+    RecordingProgress progress;
 
     explicit Workbench(const Bytes& bytes) {
         WriteFileBytes(archive, bytes);
-        fs::create_directory(exported);
+        fs::create_directory(folder.path() / "exported");
     }
 
-    void Export(int32_t version) {
-        auto forge = CreateForge(version, archive);
-        ASSERT_TRUE(forge);
-        std::visit([&](auto& f) { f.ExportAll(exported + "/", false); }, *forge);
+    void Export() const {
+        RecordingProgress ignored;
+        ExportArchive(archive, exported, ignored);
     }
-
-    // Runs the rebuild and hands the archive object to `inspect` afterwards.
-    void Import(int32_t version, bool showLog = true, const std::function<void(const AnyForge&)>& inspect = {}) {
-        auto forge = CreateForge(version, archive);
-        ASSERT_TRUE(forge);
-        platform::console::Capture capture(lines);
-        result = std::visit([&](auto& f) { return f.ImportAll(exported + "/", showLog).has_value(); }, *forge);
-        if (inspect) inspect(*forge);
+    anvil::ImportAccount Import() { return RebuildArchive(archive, exported, progress); }
+    // The message of the rebuild's error, when it is a CannotRebuild.
+    std::string CannotRebuildError() {
+        try {
+            Import();
+        } catch (const anvil::CannotRebuild& error) {
+            return error.what();
+        } catch (const Error& error) {
+            return std::string("not CannotRebuild: ") + error.what();
+        }
+        return "no error";
     }
-
+    void Put(const std::string& name, const Bytes& bytes) const { WriteFileBytes(exported + name, bytes); }
     Bytes Rebuilt() const { return ReadFileBytes(rebuilt); }
-
     // The names in the archive's folder: a temporary left behind shows here.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& item : fs::directory_iterator(folder.path())) names.push_back(item.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return FolderNames(folder.path()); }
 };
 
 const std::vector<std::string> SourceOnly = {"exported", "game.forge"};
 const std::vector<std::string> SourceAndRebuilt = {"exported", "game.forge", "game.forge.NEW"};
-
-const ForgeFixture Layouts[] = {
-    Fixture(25), Fixture(25, true), Fixture(25, true, true), Fixture(26), Fixture(27),
-    Fixture(28), Fixture(28, false, true), Fixture(29), Fixture(29, false, true),
-};
-
-TEST(Rebuild, ExportedAndImportedBackIsTheSameArchive) {
-    for (const auto& fixture : Layouts) {
-        const auto original = BuildForge(fixture);
-        Workbench bench(original);
-        bench.Export(fixture.version);
-        bench.Import(fixture.version);
-        EXPECT_TRUE(bench.result) << Describe(fixture);
-        EXPECT_EQ(bench.Rebuilt(), original) << Describe(fixture);
-    }
-}
-
-TEST(Rebuild, EmptyFolderKeepsEveryStoredEntry) {
-    for (const auto& fixture : Layouts) {
-        const auto original = BuildForge(fixture);
-        Workbench bench(original);
-        bench.Import(fixture.version);
-        EXPECT_EQ(bench.Rebuilt(), original) << Describe(fixture);
-        std::vector<std::string> expected{"Importing 0-first", "Importing 1-dir_second", "Importing 2-third",
-                                          "Importing 3-empty"};
-        if (fixture.secondBlock && fixture.version >= 28) expected.push_back("Building GhostTables...");
-        EXPECT_EQ(bench.lines, expected) << Describe(fixture);
-    }
-}
-
-TEST(Rebuild, ReplacedEntriesTakeTheFilesBytesAndSizes) {
-    const Bytes larger = CountingBytes(200000, 9);
-    const Bytes smaller = CountingBytes(5, 7);
-    for (const auto& fixture : Layouts) {
-        Workbench bench(BuildForge(fixture));
-        WriteFileBytes(bench.exported + "/0-first.data", larger);
-        WriteFileBytes(bench.exported + "/1-dir_second.data", smaller);
-        WriteFileBytes(bench.exported + "/2-third.data", Bytes{});
-        WriteFileBytes(bench.exported + "/9-unrelated.data", Bytes{1});
-        bench.Import(fixture.version);
-        ASSERT_TRUE(bench.result);
-        const Bytes expected[] = {larger, smaller, Bytes{}, Bytes{}};
-
-        // The rebuilt archive reads back with the new entries, and the export of it gives them.
-        fs::copy_file(bench.rebuilt, bench.folder / "rebuilt.forge");
-        auto rebuilt = CreateForge(fixture.version, bench.folder / "rebuilt.forge");
-        ASSERT_TRUE(rebuilt) << Describe(fixture);
-        std::visit(
-            [&](auto& f) {
-                for (std::size_t i = 0; i < 4; ++i) {
-                    const auto size = static_cast<int32_t>(expected[i].size());
-                    EXPECT_EQ(f.Files[i].Size, size) << Describe(fixture) << " entry " << i;
-                    EXPECT_EQ(f.IndexTable[i].RAWDataSize.get(), size);
-                    EXPECT_EQ(f.NameTable[i].RAWSize.get(), size);
-                    EXPECT_EQ(f.NameTable[i].FileID.get(), 0x2000 + static_cast<int64_t>(i)) << "untouched fields stay";
-                    EXPECT_EQ(f.IndexTable[i].FileDataID.get(), 0x100 + static_cast<int64_t>(i));
-                }
-                f.ExportAll(bench.folder / "", false);
-            },
-            *rebuilt);
-        EXPECT_EQ(ReadFileBytes(bench.folder / "0-first.data"), larger) << Describe(fixture);
-        EXPECT_EQ(ReadFileBytes(bench.folder / "1-dir_second.data"), smaller) << Describe(fixture);
-        EXPECT_TRUE(ReadFileBytes(bench.folder / "2-third.data").empty()) << Describe(fixture);
-    }
-}
-
-// Large entries are copied from file to file rather than gathered with the small ones: the
-// bytes must land exactly where the small ones would, with the records and padding around them
-// and a new size in the record.
-TEST(Rebuild, LargeEntriesLandInPlace) {
-    for (int32_t version : {25, 26, 28}) {
-        ForgeFixture fixture;
-        fixture.version = version;
-        fixture.secondBlock = version == 28;
-        fixture.entries = {{NameBytes("small"), CountingBytes(10, 1)},
-                           {NameBytes("stored"), CountingBytes(1300000, 2)},
-                           {NameBytes("replaced"), CountingBytes(1200000, 3)},
-                           {NameBytes("last"), CountingBytes(5, 4)}};
-        Workbench bench(BuildForge(fixture));
-        const auto replacement = CountingBytes(1500007, 7);
-        WriteFileBytes(bench.exported + "/2-replaced.data", replacement);
-        bench.Import(version);
-        ASSERT_TRUE(bench.result);
-        auto expected = fixture;
-        expected.entries[2].data = replacement;
-        EXPECT_EQ(bench.Rebuilt(), BuildForge(expected)) << version;
-    }
-}
-
-TEST(Rebuild, EntriesOfVersions27To29StandBackToBack) {
-    for (int32_t version : {27, 28, 29}) {
-        auto fixture = Fixture(version);
-        fixture.gapBeforeEntry = 100;
-        const auto original = BuildForge(fixture);
-        Workbench bench(original);
-        bench.Import(version);
-        const auto rebuilt = bench.Rebuilt();
-        const auto layout = LayoutOf(fixture);
-        Bytes expected(original.begin(), original.begin() + layout.firstEntryOffset);
-        for (const auto& entry : fixture.entries) expected.insert(expected.end(), entry.data.begin(), entry.data.end());
-        ASSERT_EQ(rebuilt.size(), expected.size()) << version;
-        int64_t offset = layout.firstEntryOffset;
-        for (std::size_t i = 0; i < fixture.entries.size(); ++i) {
-            const auto record = layout.indexTableOffset + static_cast<int64_t>(i) * layout.indexRecordSize;
-            EXPECT_EQ(GetInt64(rebuilt, record), offset) << version << " entry " << i;
-            PutInt64(expected, record, offset);
-            offset += static_cast<int64_t>(fixture.entries[i].data.size());
-        }
-        EXPECT_EQ(rebuilt, expected) << version;
-    }
-}
 
 // Where each entry's region begins in a rebuilt archive, read from its index table.
 std::vector<int64_t> EntryStarts(const Bytes& rebuilt, const ForgeFixture& fixture) {
@@ -201,219 +108,478 @@ std::vector<int64_t> EntryStarts(const Bytes& rebuilt, const ForgeFixture& fixtu
     return starts;
 }
 
-TEST(Rebuild, Version26PadsRecordAndDataToWholeBlocks) {
-    auto fixture = Fixture(26);
+TEST(RebuildLayouts, CoverEveryVersion) {
+    for (const int32_t version : anvil::ArchiveVersions::Versions)
+        EXPECT_TRUE(std::any_of(std::begin(RebuildLayouts), std::end(RebuildLayouts),
+                                [&](const RebuildLayout& layout) { return layout.version == version; }))
+            << version;
+}
+
+class EveryLayout : public testing::TestWithParam<RebuildLayout> {
+protected:
+    ForgeFixture LayoutFixture() const { return FixtureOf(GetParam(), FourEntries()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EveryLayout, testing::ValuesIn(RebuildLayouts), RowName());
+
+TEST_P(EveryLayout, ExportedAndRebuiltIsTheSameArchive) {
+    const auto original = BuildForge(LayoutFixture());
+    Workbench bench(original);
+    bench.Export();
+    const auto account = bench.Import();
+    EXPECT_TRUE(SameBytes(bench.Rebuilt(), original));
+    EXPECT_EQ(account.entries, 4);
+    EXPECT_EQ(account.taken, 4);
+    EXPECT_TRUE(account.unused.empty());
+    EXPECT_EQ(account.unusedCount, 0);
+    EXPECT_EQ(bench.Names(), SourceAndRebuilt) << "no temporary stays";
+}
+
+// Each entry is announced before its copy; the second block after the entries, by the
+// versions that tell of it.
+TEST_P(EveryLayout, EmptyFolderKeepsEveryStoredEntry) {
+    const auto fixture = LayoutFixture();
+    const auto original = BuildForge(fixture);
+    Workbench bench(original);
+    const auto account = bench.Import();
+    EXPECT_TRUE(SameBytes(bench.Rebuilt(), original));
+    auto expected = EntryEvents(FourNames, FourSizes);
+    if (AnnouncesSecondBlock(fixture)) expected.push_back("second block");
+    EXPECT_EQ(bench.progress.events, expected);
+    EXPECT_EQ(account.entries, 4);
+    EXPECT_EQ(account.taken, 0);
+}
+
+TEST_P(EveryLayout, ReplacedEntriesTakeTheFilesBytesAndSizes) {
+    const auto fixture = LayoutFixture();
+    const Bytes larger = CountingBytes(200000, 9);
+    const Bytes smaller = CountingBytes(5, 7);
     Workbench bench(BuildForge(fixture));
-    WriteFileBytes(bench.exported + "/0-first.data", Bytes{});
-    WriteFileBytes(bench.exported + "/1-dir_second.data", Bytes(1608, 5));
-    WriteFileBytes(bench.exported + "/2-third.data", Bytes(1608 + 2048, 6));
-    bench.Import(26);
+    bench.Put("0-first.data", larger);
+    bench.Put("1-dir_second.data", smaller);
+    bench.Put("2-third.data", Bytes{});
+    bench.Put("9-unrelated.data", Bytes{1});
+    const auto account = bench.Import();
+    auto events = EntryEvents(FourNames, {200000, 5, 0, 0});
+    if (AnnouncesSecondBlock(fixture)) events.push_back("second block");
+    EXPECT_EQ(bench.progress.events, events);
+    EXPECT_EQ(account.entries, 4);
+    EXPECT_EQ(account.taken, 3);
+    EXPECT_EQ(account.unusedCount, 1);
+    ASSERT_EQ(account.unused.size(), 1u);
+    EXPECT_EQ(account.unused.begin()->name, "9-unrelated.data");
+
+    // The sizes stand in every record that holds one; the fields a rebuild does not set stay.
+    const Bytes expected[] = {larger, smaller, Bytes{}, Bytes{}};
+    const auto rebuilt = bench.Rebuilt();
+    const auto layout = LayoutOf(fixture);
+    const bool raw = HasRawRecords(fixture.version);
+    for (int64_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        const auto size = static_cast<int32_t>(expected[i].size());
+        const int64_t index = layout.indexTableOffset + i * layout.indexRecordSize;
+        const int64_t name = layout.nameTableOffset + i * layout.nameRecordSize;
+        EXPECT_EQ(GetInt32(rebuilt, index + (raw ? 12 : 16)), size);
+        EXPECT_EQ(raw ? GetInt32(rebuilt, index + 8) : GetInt64(rebuilt, index + 8), 0x100 + i);
+        EXPECT_EQ(GetInt32(rebuilt, name), size);
+        EXPECT_EQ(GetInt64(rebuilt, name + 4), 0x2000 + i);
+        if (raw) {
+            const int64_t region = GetInt64(rebuilt, index);
+            EXPECT_EQ(GetInt32(rebuilt, region + 395), size);
+            EXPECT_EQ(GetInt32(rebuilt, region + 391), 0x3000 + i);
+        }
+    }
+
+    // Exported again, the rebuilt archive gives the files' bytes back.
+    const std::string again = bench.folder / "again.forge";
+    fs::copy_file(bench.rebuilt, again);
+    const auto out = (bench.folder.path() / "again" / "").string();
+    fs::create_directory(bench.folder.path() / "again");
+    RecordingProgress progress;
+    ExportArchive(again, out, progress);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(SameBytes(ReadFileBytes(out + FourNames[i] + ".data"), expected[i])) << i;
+}
+
+class LargeEntries : public testing::TestWithParam<RebuildLayout> {};
+
+// Large entries go from file to file rather than gathered with the small ones: their bytes land
+// exactly where the small ones would, with the records and padding around them.
+TEST_P(LargeEntries, LandInPlace) {
+    auto fixture = FixtureOf(GetParam(), {{NameBytes("small"), CountingBytes(10, 1)},
+                                          {NameBytes("stored"), CountingBytes(1300000, 2)},
+                                          {NameBytes("replaced"), CountingBytes(1200000, 3)},
+                                          {NameBytes("last"), CountingBytes(5, 4)}});
+    Workbench bench(BuildForge(fixture));
+    const auto replacement = CountingBytes(1500007, 7);
+    bench.Put("2-replaced.data", replacement);
+    bench.Import();
+    fixture.entries[2].data = replacement;
+    EXPECT_TRUE(SameBytes(bench.Rebuilt(), BuildForge(fixture)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LargeEntries, testing::ValuesIn(RebuildLayouts), RowName());
+
+class UnpaddedVersion : public testing::TestWithParam<int32_t> {};
+
+// A gap in front of each entry is not kept: the entries of versions without padding follow one
+// another right behind the tables.
+TEST_P(UnpaddedVersion, EntriesStandBackToBack) {
+    auto fixture = Fixture(GetParam());
+    fixture.gapBeforeEntry = 100;
+    const auto original = BuildForge(fixture);
+    Workbench bench(original);
+    bench.Import();
+    const auto rebuilt = bench.Rebuilt();
+    const auto layout = LayoutOf(fixture);
+    Bytes expected(original.begin(), original.begin() + layout.firstEntryOffset);
+    for (const auto& entry : fixture.entries) expected.insert(expected.end(), entry.data.begin(), entry.data.end());
+    ASSERT_EQ(rebuilt.size(), expected.size());
+    int64_t offset = layout.firstEntryOffset;
+    for (std::size_t i = 0; i < fixture.entries.size(); ++i) {
+        const auto record = layout.indexTableOffset + static_cast<int64_t>(i) * layout.indexRecordSize;
+        EXPECT_EQ(GetInt64(rebuilt, record), offset) << "entry " << i;
+        PutInt64(expected, record, offset);
+        offset += static_cast<int64_t>(fixture.entries[i].data.size());
+    }
+    EXPECT_TRUE(SameBytes(rebuilt, expected));
+}
+
+std::vector<int32_t> UnpaddedVersions() {
+    std::vector<int32_t> versions;
+    std::copy_if(anvil::ArchiveVersions::Versions.begin(), anvil::ArchiveVersions::Versions.end(),
+                 std::back_inserter(versions), [](int32_t version) { return !HasRawRecords(version); });
+    return versions;
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, UnpaddedVersion, testing::ValuesIn(UnpaddedVersions()), VersionRowName());
+
+class ManyEntries : public testing::TestWithParam<int32_t> {};
+
+// Enough entries that every table, of the smallest records too, is read and rewritten in more
+// than one piece: each entry keeps its name, its data and its place across the pieces' seams.
+TEST_P(ManyEntries, CrossTheSeamsOfTheTablePieces) {
+    const auto count = static_cast<int32_t>(anvil::TablePieceBytes / 16 + 2);
+    ForgeFixture fixture;
+    fixture.version = GetParam();
+    for (int32_t i = 0; i < count; ++i)
+        fixture.entries.push_back({NameBytes("e" + std::to_string(i)), Bytes{static_cast<uint8_t>(i), 1}});
+    const auto original = BuildForge(fixture);
+    Workbench bench(original);
+    const auto account = bench.Import();
+    EXPECT_EQ(account.entries, count);
+    ASSERT_EQ(bench.progress.entries.size(), static_cast<std::size_t>(count));
+    const auto wrong = std::find_if(bench.progress.entries.begin(), bench.progress.entries.end(), [](const anvil::Entry& entry) {
+        return entry.name != std::to_string(entry.index) + "-e" + std::to_string(entry.index) || entry.size != 2;
+    });
+    EXPECT_TRUE(wrong == bench.progress.entries.end()) << "entry " << wrong->index << ": " << wrong->name;
+    EXPECT_TRUE(SameBytes(bench.Rebuilt(), original));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, ManyEntries, testing::ValuesIn(anvil::ArchiveVersions::Versions), VersionRowName());
+
+TEST(Rebuild, Version26PadsRecordAndDataToWholeBlocks) {
+    const auto fixture = Fixture(26);
+    Workbench bench(BuildForge(fixture));
+    bench.Put("0-first.data", Bytes{});
+    bench.Put("1-dir_second.data", Bytes(1608, 5));
+    bench.Put("2-third.data", Bytes(1608 + 2048, 6));
+    bench.Import();
     const auto starts = EntryStarts(bench.Rebuilt(), fixture);
     EXPECT_EQ(starts[1] - starts[0], 2048) << "an empty entry: record and 1608 zeros";
     EXPECT_EQ(starts[2] - starts[1], 2048) << "1608 bytes need no padding";
     EXPECT_EQ(starts[3] - starts[2], 4096);
 }
 
-TEST(Rebuild, Version25PadsByPosition) {
-    struct Case {
-        bool ac1;
-        std::vector<int64_t> blocks;  // the block each entry's padding ends on
-    };
-    const Case cases[] = {{false, {32768, 2048, 2048, 2048}}, {true, {2048, 2048, 2048, 32768}}};
-    for (const auto& c : cases) {
-        auto fixture = Fixture(25, c.ac1);
-        Workbench bench(BuildForge(fixture));
-        bench.Import(25);
-        const auto rebuilt = bench.Rebuilt();
-        auto ends = EntryStarts(rebuilt, fixture);
-        ends.erase(ends.begin());
-        ends.push_back(static_cast<int64_t>(rebuilt.size()));
-        for (std::size_t i = 0; i < ends.size(); ++i)
-            EXPECT_EQ(ends[i] % c.blocks[i], 0) << (c.ac1 ? "AC1 " : "") << "entry " << i;
-    }
+struct PositionPaddingRow {
+    const char* name;
+    bool ac1;
+    std::vector<int64_t> blocks;  // the block each entry's padding ends on
+};
+
+class Version25Padding : public testing::TestWithParam<PositionPaddingRow> {};
+
+TEST_P(Version25Padding, EndsEachEntryOnItsBlock) {
+    const auto& row = GetParam();
+    const auto fixture = Fixture(25, row.ac1);
+    Workbench bench(BuildForge(fixture));
+    bench.Import();
+    const auto rebuilt = bench.Rebuilt();
+    auto ends = EntryStarts(rebuilt, fixture);
+    ends.erase(ends.begin());
+    ends.push_back(static_cast<int64_t>(rebuilt.size()));
+    for (std::size_t i = 0; i < ends.size(); ++i) EXPECT_EQ(ends[i] % row.blocks[i], 0) << "entry " << i;
 }
 
+const PositionPaddingRow PositionPaddingRows[] = {
+    {"FirstEntryOnALargeBlock", false, {32768, 2048, 2048, 2048}},
+    {"AC1LastEntryOnALargeBlock", true, {2048, 2048, 2048, 32768}},
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, Version25Padding, testing::ValuesIn(PositionPaddingRows), RowName());
+
 TEST(Rebuild, Version25PadsAWholeBlockWhenTheDataEndsOnABoundary) {
-    auto fixture = Fixture(25);
+    const auto fixture = Fixture(25);
     const auto layout = LayoutOf(fixture);
     Workbench bench(BuildForge(fixture));
     // Entry 0's data begins 440 bytes behind the prefix; this size ends it exactly on 32768.
-    const auto size = static_cast<std::size_t>(32768 - layout.firstEntryOffset - 440);
-    WriteFileBytes(bench.exported + "/0-first.data", Bytes(size, 1));
-    bench.Import(25);
-    const auto starts = EntryStarts(bench.Rebuilt(), fixture);
-    EXPECT_EQ(starts[1], 65536);
+    bench.Put("0-first.data", Bytes(static_cast<std::size_t>(32768 - layout.firstEntryOffset - 440), 1));
+    bench.Import();
+    EXPECT_EQ(EntryStarts(bench.Rebuilt(), fixture)[1], 65536);
 }
 
-TEST(Rebuild, CarriesTheSecondBlockToTheEnd) {
-    struct Case {
-        ForgeFixture fixture;
-        bool announced;
-    };
-    const Case cases[] = {{Fixture(25, true, true), false}, {Fixture(28, false, true), true},
-                          {Fixture(29, false, true), true}};
-    for (const auto& c : cases) {
-        const auto original = BuildForge(c.fixture);
-        const auto layout = LayoutOf(c.fixture);
-        const int64_t next = GetInt64(original, layout.fileDataOffset + 16);
-        Workbench bench(original);
-        WriteFileBytes(bench.exported + "/1-dir_second.data", CountingBytes(100000, 4));
-        anvil::TForgeGhostTables ghost{};
-        bench.Import(c.fixture.version, false, [&](const AnyForge& forge) {
-            std::visit([&](const auto& f) { ghost = f.GhostTables; }, forge);
-        });
-        const auto rebuilt = bench.Rebuilt();
-        const int64_t tail = static_cast<int64_t>(original.size()) - next - 48;
-        EXPECT_EQ(ghost.OffsetOriginal, next);
-        EXPECT_EQ(ghost.OffsetModded, static_cast<int64_t>(rebuilt.size()) - 48 - tail);
-        EXPECT_EQ(ghost.ChangeValue, ghost.OffsetModded - next);
-        EXPECT_EQ(ghost.CopySize, tail);
-        EXPECT_EQ(GetInt64(rebuilt, layout.fileDataOffset + 16), ghost.OffsetModded) << "the link is patched";
-        const auto moved = ghost.OffsetModded;
-        EXPECT_EQ(GetInt64(rebuilt, moved + 8), GetInt64(original, next + 8) + ghost.ChangeValue);
-        EXPECT_EQ(GetInt64(rebuilt, moved + 32), GetInt64(original, next + 32) + ghost.ChangeValue);
-        EXPECT_EQ(GetInt64(rebuilt, moved + 16), -1) << "its own link stays";
-        EXPECT_TRUE(std::equal(original.begin() + next + 48, original.end(), rebuilt.begin() + moved + 48));
-        EXPECT_EQ(bench.lines, c.announced ? std::vector<std::string>{"Building GhostTables..."}
-                                           : std::vector<std::string>{})
-            << Describe(c.fixture);
-    }
+struct KindRow {
+    const char* name;
+    int32_t versionControl1;
+    int32_t versionControl2;
+    bool ac1;
+};
+
+class Version25Kind : public testing::TestWithParam<KindRow> {};
+
+// An archive is of the AC1 kind, padded as such, only with 1 and 2 in its two markers.
+TEST_P(Version25Kind, TakesBothMarkers) {
+    const auto& row = GetParam();
+    const auto fixture = Fixture(25, row.ac1);
+    auto bytes = BuildForge(fixture);
+    const auto layout = LayoutOf(fixture);
+    PutInt32(bytes, layout.headerOffset + 4, row.versionControl1);
+    PutInt32(bytes, layout.headerOffset + 28, row.versionControl2);
+    Workbench bench(bytes);
+    bench.Import();
+    EXPECT_TRUE(SameBytes(bench.Rebuilt(), bytes));
 }
 
-TEST(Rebuild, NoSecondBlockStepWhereItsConditionFails) {
-    for (const auto& fixture : {Fixture(25, false, true), Fixture(26, false, true), Fixture(27, false, true)}) {
-        const auto original = BuildForge(fixture);
-        const auto layout = LayoutOf(fixture);
-        Workbench bench(original);
-        bench.Import(fixture.version);
-        const auto rebuilt = bench.Rebuilt();
-        const int64_t next = GetInt64(original, layout.fileDataOffset + 16);
-        EXPECT_EQ(GetInt64(rebuilt, layout.fileDataOffset + 16), next) << Describe(fixture);
-        EXPECT_EQ(static_cast<int64_t>(rebuilt.size()), next) << "the rebuild ends with the last entry";
-    }
+const KindRow KindRows[] = {
+    {"BothMarkers", 1, 2, true},
+    {"SecondMarkerOff", 1, 3, false},
+    {"FirstMarkerOff", 0, 2, false},
+    {"NoMarkers", 0, 0, false},
+    {"MarkersSwapped", 2, 1, false},
+};
+INSTANTIATE_TEST_SUITE_P(Markers, Version25Kind, testing::ValuesIn(KindRows), RowName());
+
+class CarriedSecondBlock : public testing::TestWithParam<RebuildLayout> {};
+
+// The block's record moves behind the last entry with the tables behind it; the link to it and
+// its table offsets move by the same distance, its own link stays.
+TEST_P(CarriedSecondBlock, MovesToTheEnd) {
+    const auto fixture = FixtureOf(GetParam(), FourEntries());
+    const auto original = BuildForge(fixture);
+    const auto layout = LayoutOf(fixture);
+    const int64_t next = GetInt64(original, layout.fileDataOffset + 16);
+    Workbench bench(original);
+    bench.Put("1-dir_second.data", CountingBytes(100000, 4));
+    bench.Import();
+    const auto rebuilt = bench.Rebuilt();
+    const int64_t tail = static_cast<int64_t>(original.size()) - next;
+    const int64_t moved = static_cast<int64_t>(rebuilt.size()) - tail;
+    const int64_t shift = moved - next;
+    ASSERT_NE(shift, 0);
+    EXPECT_EQ(GetInt64(rebuilt, layout.fileDataOffset + 16), moved) << "the link follows the block";
+    EXPECT_EQ(GetInt64(rebuilt, moved + 8), GetInt64(original, next + 8) + shift);
+    EXPECT_EQ(GetInt64(rebuilt, moved + 32), GetInt64(original, next + 32) + shift);
+    EXPECT_EQ(GetInt64(rebuilt, moved + 16), -1);
+    EXPECT_EQ(GetInt32(rebuilt, moved), 1);
+    EXPECT_TRUE(std::equal(original.begin() + next + 48, original.end(), rebuilt.begin() + moved + 48));
+    EXPECT_EQ(bench.progress.events.back() == "second block", AnnouncesSecondBlock(fixture));
 }
 
+INSTANTIATE_TEST_SUITE_P(Layouts, CarriedSecondBlock,
+                         testing::ValuesIn(LayoutsWhere([](const RebuildLayout& layout) { return layout.secondBlock; })),
+                         RowName());
+
+class UncarriedSecondBlock : public testing::TestWithParam<RebuildLayout> {};
+
+TEST_P(UncarriedSecondBlock, EndsTheRebuildWithTheLastEntry) {
+    const auto fixture = FixtureOf(GetParam(), FourEntries());
+    const auto original = BuildForge(fixture);
+    const auto layout = LayoutOf(fixture);
+    Workbench bench(original);
+    bench.Import();
+    const auto rebuilt = bench.Rebuilt();
+    const int64_t next = GetInt64(original, layout.fileDataOffset + 16);
+    EXPECT_EQ(GetInt64(rebuilt, layout.fileDataOffset + 16), next) << "the link stays as read";
+    EXPECT_EQ(static_cast<int64_t>(rebuilt.size()), next);
+    EXPECT_EQ(bench.progress.events, EntryEvents(FourNames, FourSizes));
+}
+
+const RebuildLayout UncarriedLayouts[] = {
+    {"V25", 25, false, true},
+    {"V26", 26, false, true},
+    {"V27", 27, false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Layouts, UncarriedSecondBlock, testing::ValuesIn(UncarriedLayouts), RowName());
+
+// The record reads as what the source holds of it, then zeros; its table offsets move as ever.
 TEST(Rebuild, SecondBlockRecordPastTheEndCarriesZerosAndNoTail) {
-    auto fixture = Fixture(28, false, true);
+    const auto fixture = Fixture(28, false, true);
     auto original = BuildForge(fixture);
     const auto layout = LayoutOf(fixture);
-    PutInt64(original, layout.fileDataOffset + 16, static_cast<int64_t>(original.size()) - 20);
+    const int64_t next = static_cast<int64_t>(original.size()) - 20;
+    PutInt64(original, layout.fileDataOffset + 16, next);
     Workbench bench(original);
-    bench.Import(28);
+    bench.Import();
     const auto rebuilt = bench.Rebuilt();
     const int64_t moved = GetInt64(rebuilt, layout.fileDataOffset + 16);
-    EXPECT_EQ(static_cast<int64_t>(rebuilt.size()), moved + 48);
+    ASSERT_EQ(static_cast<int64_t>(rebuilt.size()), moved + 48);
+    Bytes expected(original.end() - 20, original.end());
+    expected.resize(48, 0);
+    PutInt64(expected, 8, GetInt64(expected, 8) + moved - next);
+    PutInt64(expected, 32, moved - next);
+    EXPECT_EQ(Bytes(rebuilt.begin() + moved, rebuilt.end()), expected);
 }
 
-TEST(Rebuild, NoEntriesCopiesTheArchiveAsItIs) {
-    for (int32_t version : {25, 28}) {
-        ForgeFixture fixture;
-        fixture.version = version;
-        fixture.ac1 = version == 25;
-        fixture.secondBlock = true;
-        const auto original = BuildForge(fixture);
-        Workbench bench(original);
-        bench.Import(version);
-        EXPECT_TRUE(bench.result);
-        EXPECT_EQ(bench.Rebuilt(), original) << version;
-        EXPECT_TRUE(bench.lines.empty());
-    }
+class NoEntries : public testing::TestWithParam<RebuildLayout> {};
+
+TEST_P(NoEntries, CopiesTheArchiveAsItIs) {
+    const auto original = BuildForge(FixtureOf(GetParam(), {}));
+    Workbench bench(original);
+    const auto account = bench.Import();
+    EXPECT_TRUE(SameBytes(bench.Rebuilt(), original));
+    EXPECT_TRUE(bench.progress.events.empty());
+    EXPECT_EQ(account.entries, 0);
 }
 
-TEST(Rebuild, TablesBehindTheFirstEntryWriteNoArchive) {
+INSTANTIATE_TEST_SUITE_P(Layouts, NoEntries,
+                         testing::ValuesIn(LayoutsWhere([](const RebuildLayout& layout) { return layout.secondBlock; })),
+                         RowName());
+
+struct MisplacedTablesRow {
+    const char* name;
+    std::function<void(Bytes&, const ForgeLayout&)> craft;
+};
+
+class MisplacedTables : public testing::TestWithParam<MisplacedTablesRow> {};
+
+// Rewritten in place, tables anywhere but in front of the entries would overwrite entry data.
+TEST_P(MisplacedTables, WriteNoArchive) {
     const auto fixture = Fixture(27);
-    const auto layout = LayoutOf(fixture);
-    const int64_t indexTableSize = 4 * layout.indexRecordSize;
-    // Moves a copy of the index table to the end of the archive.
-    const auto indexTableAtTheEnd = [&](Bytes& bytes) {
-        const auto from = bytes.begin() + layout.indexTableOffset;
-        const Bytes table(from, from + indexTableSize);
-        PutInt64(bytes, layout.fileDataOffset + 8, static_cast<int64_t>(bytes.size()));
-        bytes.insert(bytes.end(), table.begin(), table.end());
-    };
-    struct Case {
-        const char* what;
-        std::function<void(Bytes&)> craft;
-    };
-    const Case cases[] = {
-        {"index table behind the entries", indexTableAtTheEnd},
-        {"name table overlapping the first entry",
-         [&](Bytes& b) { PutInt64(b, layout.fileDataOffset + 32, layout.nameTableOffset + 1); }},
-        {"first entry inside the name table",
-         [&](Bytes& b) { PutInt64(b, layout.indexTableOffset, layout.nameTableOffset + 100); }},
-        {"first entry at a negative offset", [&](Bytes& b) { PutInt64(b, layout.indexTableOffset, -20); }},
-    };
-    for (const auto& c : cases) {
-        auto bytes = BuildForge(fixture);
-        c.craft(bytes);
-        Workbench bench(bytes);
-        bench.Import(27);
-        EXPECT_FALSE(bench.result) << c.what;
-        EXPECT_EQ(bench.lines, std::vector<std::string>{"ERROR: The archive's tables do not lie in front of its "
-                                                        "entry data, so it cannot be rebuilt."})
-            << c.what;
-        EXPECT_EQ(bench.Names(), SourceOnly) << c.what;
+    auto bytes = BuildForge(fixture);
+    GetParam().craft(bytes, LayoutOf(fixture));
+    Workbench bench(bytes);
+    EXPECT_EQ(bench.CannotRebuildError(),
+              "The archive's tables do not lie in front of its entry data, so it cannot be rebuilt.");
+    EXPECT_EQ(bench.Names(), SourceOnly);
+}
+
+const MisplacedTablesRow MisplacedTablesRows[] = {
+    {"IndexTableBehindTheEntries",
+     [](Bytes& b, const ForgeLayout& l) {
+         const auto from = b.begin() + l.indexTableOffset;
+         const Bytes table(from, from + 4 * l.indexRecordSize);
+         PutInt64(b, l.fileDataOffset + 8, static_cast<int64_t>(b.size()));
+         b.insert(b.end(), table.begin(), table.end());
+     }},
+    {"NameTableOverlappingTheFirstEntry",
+     [](Bytes& b, const ForgeLayout& l) { PutInt64(b, l.fileDataOffset + 32, l.nameTableOffset + 1); }},
+    {"FirstEntryInsideTheNameTable",
+     [](Bytes& b, const ForgeLayout& l) { PutInt64(b, l.indexTableOffset, l.nameTableOffset + 100); }},
+    {"FirstEntryAtANegativeOffset", [](Bytes& b, const ForgeLayout& l) { PutInt64(b, l.indexTableOffset, -20); }},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, MisplacedTables, testing::ValuesIn(MisplacedTablesRows), RowName());
+
+struct EarlierRow {
+    const char* name;
+    bool earlierRebuilt;  // a rebuilt archive of an earlier run stands at the name
+};
+
+const EarlierRow EarlierRows[] = {{"NoEarlierRebuiltArchive", false}, {"EarlierRebuiltArchiveStays", true}};
+
+// A failure part way leaves no partial file, and an earlier rebuilt archive as it was.
+void ExpectNothingLeftOf(const Workbench& bench, const EarlierRow& row) {
+    if (row.earlierRebuilt) {
+        EXPECT_EQ(bench.Names(), SourceAndRebuilt);
+        EXPECT_EQ(bench.Rebuilt(), (Bytes{'o', 'l', 'd'}));
+    } else {
+        EXPECT_EQ(bench.Names(), SourceOnly);
     }
 }
 
-// A failure part way, a source that ends early or bytes the OS reports lost at the close, leaves
-// no partial file and the earlier rebuilt archive as it was.
-TEST(Rebuild, FailurePartWayLeavesNoPartialFileAndTheEarlierOneIntact) {
-    const auto shortFixture = Fixture(27);
-    Bytes endsEarly = BuildForge(shortFixture);
-    PutInt32(endsEarly, LayoutOf(shortFixture).indexTableOffset + 2 * 20 + 16, 1 << 30);  // entry 2 runs past the end
-    struct Case {
-        std::string what;
-        int32_t version;
-        Bytes archive;
-        bool closesFail;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"a source that ends early", 27, endsEarly, false, "Stream read error"},
-        {"a failed close", 28, BuildForge(Fixture(28, false, true)), true, "Stream write error"},
-    };
-    for (const auto& c : cases) {
-        Workbench bench(c.archive);
-        WriteFileBytes(bench.rebuilt, Bytes{'o', 'l', 'd'});
-        std::optional<platform::CloseFailureForTests> closesFail;
-        if (c.closesFail) closesFail.emplace();
-        try {
-            bench.Import(c.version);
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const Error& error) {
-            EXPECT_STREQ(error.what(), c.error) << c.what;
-        }
-        EXPECT_EQ(bench.Rebuilt(), (Bytes{'o', 'l', 'd'})) << c.what;
-        EXPECT_EQ(bench.Names(), SourceAndRebuilt) << c.what;
-    }
+class SourceEndingEarly : public testing::TestWithParam<EarlierRow> {};
+
+TEST_P(SourceEndingEarly, FailsTheRebuildAndLeavesNoPartialFile) {
+    const auto fixture = Fixture(27);
+    Bytes bytes = BuildForge(fixture);
+    PutInt32(bytes, LayoutOf(fixture).indexTableOffset + 2 * 20 + 16, 1 << 30);  // entry 2 runs past the end
+    Workbench bench(bytes);
+    if (GetParam().earlierRebuilt) WriteFileBytes(bench.rebuilt, Bytes{'o', 'l', 'd'});
+    EXPECT_EQ(ErrorText([&] { bench.Import(); }), "Stream read error");
+    ExpectNothingLeftOf(bench, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, SourceEndingEarly, testing::ValuesIn(EarlierRows), RowName());
+
+#ifndef _WIN32
+// POSIX only: the failing close comes through the linker's seam (tests/support/failing_close.h),
+// which Windows has not.
+class RebuiltArchiveCloseFailing : public testing::TestWithParam<EarlierRow> {};
+
+TEST_P(RebuiltArchiveCloseFailing, LeavesNoRebuiltArchiveAndNoTemporary) {
+    Workbench bench(BuildForge(Fixture(28, false, true)));
+    if (GetParam().earlierRebuilt) WriteFileBytes(bench.rebuilt, Bytes{'o', 'l', 'd'});
+    {
+        const ClosesFail closesFail;
+        try {
+            bench.Import();
+            ADD_FAILURE() << "no error";
+        } catch (const WriteError& error) {
+            EXPECT_STREQ(error.what(), "Stream write error");
+        }
+    }
+    ExpectNothingLeftOf(bench, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RebuiltArchiveCloseFailing, testing::ValuesIn(EarlierRows), RowName());
+
+struct PermissionsRow {
+    const char* name;
+    fs::perms permissions;
+};
+
+class RebuiltArchivePermissions : public testing::TestWithParam<PermissionsRow> {};
+
+// A private archive stays private in its rebuilt form, whatever the umask lets a new file have.
+TEST_P(RebuiltArchivePermissions, AreTheSources) {
+    Workbench bench(BuildForge(Fixture(27)));
+    fs::permissions(bench.archive, GetParam().permissions);
+    const mode_t mask = ::umask(0077);
+    bench.Import();
+    ::umask(mask);
+    EXPECT_EQ(fs::status(bench.rebuilt).permissions(), GetParam().permissions);
+}
+
+const PermissionsRow PermissionsRows[] = {
+    {"Private", fs::perms::owner_read | fs::perms::owner_write},
+    {"ReadableByAll", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, RebuiltArchivePermissions, testing::ValuesIn(PermissionsRows), RowName());
+#endif
 
 // Found before any entry is written, and named as the file the user asked for.
-TEST(Rebuild, RebuiltArchiveThatCannotBeCreatedIsReported) {
+TEST(Rebuild, RebuiltArchiveThatCannotBeCreatedWritesNothing) {
     Workbench bench(BuildForge(Fixture(29)));
     fs::create_directory(bench.rebuilt);
-    bench.Import(29);
-    EXPECT_FALSE(bench.result);
-    EXPECT_EQ(bench.lines, std::vector<std::string>{"ERROR: Cannot create file \"" + bench.rebuilt + "\". " +
-                                                    OsFailureText(OsFailure::FolderAsFile)});
+    EXPECT_EQ(bench.CannotRebuildError(),
+              "Cannot create file \"" + bench.rebuilt + "\". " + OsFailureText(OsFailure::FolderAsFile));
+    EXPECT_TRUE(bench.progress.events.empty());
     EXPECT_TRUE(fs::is_empty(bench.rebuilt));
     EXPECT_EQ(bench.Names(), SourceAndRebuilt);
 }
 
+TEST(Rebuild, FolderThatCannotBeReadWritesNothing) {
+    Workbench bench(BuildForge(Fixture(26)));
+    fs::remove(bench.folder.path() / "exported");
+    EXPECT_EQ(ErrorText([&] { bench.Import(); }),
+              "Cannot read the folder \"" + bench.exported + "\". " + OsFailureText(OsFailure::MissingFolder));
+    EXPECT_EQ(bench.Names(), std::vector<std::string>{"game.forge"});
+}
+
 TEST(Rebuild, ExportedFileTooLargeForTheSizeFieldsIsAnError) {
     Workbench bench(BuildForge(Fixture(27)));
-    const auto huge = bench.exported + "/1-dir_second.data";
-    { std::ofstream create(huge); }
-    fs::resize_file(huge, uint64_t{1} << 31);
-    try {
-        bench.Import(27);
-        FAIL() << "no error";
-    } catch (const Error& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "The file " + huge + " is too large for the archive: an entry holds less than 2 GiB.");
-    }
-    EXPECT_FALSE(fs::exists(bench.rebuilt));
+    const auto huge = bench.exported + "1-dir_second.data";
+    if (!WriteSparseFile(huge, int64_t{1} << 31, {})) GTEST_SKIP() << "the file system makes no sparse files";
+    EXPECT_EQ(ErrorText([&] { bench.Import(); }),
+              "The file " + huge + " is too large for the archive: an entry holds less than 2 GiB.");
+    EXPECT_EQ(bench.Names(), SourceOnly);
 }
 
 }  // namespace

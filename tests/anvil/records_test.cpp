@@ -1,56 +1,171 @@
-#include "anvil/record_io.h"
+#include "anvil/records.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/memory_stream.h"
+#include <type_traits>
+
+#include "anvil/record_io.h"
+#include "anvil/versions.h"
+#include "fixtures/forge_builder.h"
+#include "fixtures/temp_folder.h"
+#include "tests/support/row_name.h"
 
 namespace kestrin::anvil {
 namespace {
 
 using test::Bytes;
 using test::CountingBytes;
+using test::NameBytes;
+
+template <typename>
+struct LayoutOfArchive;
+template <typename Layout>
+struct LayoutOfArchive<Archive<Layout>> {
+    using Type = Layout;
+};
+
+// Calls `action(std::type_identity<Layout>{})` with the layout of `version`.
+template <typename Action>
+void WithLayoutOf(int32_t version, Action&& action) {
+    const bool found = ArchiveVersions::Select(version, [&](auto archive) {
+        action(std::type_identity<typename LayoutOfArchive<typename decltype(archive)::type>::Type>{});
+    });
+    ASSERT_TRUE(found) << "no layout of version " << version;
+}
+
+template <std::size_t N>
+Bytes BytesOf(const bytes<N>& field) {
+    return Bytes(field.begin(), field.end());
+}
+
+// A name field's bytes: the name, then zeros.
+Bytes NameField(const std::string& name) {
+    Bytes field = NameBytes(name);
+    field.resize(128, 0);
+    return field;
+}
+
+test::ForgeFixture TwoEntries(int32_t version) {
+    test::ForgeFixture fixture;
+    fixture.version = version;
+    fixture.entries = {{NameBytes("first"), CountingBytes(30, 1)}, {NameBytes("dir/second"), CountingBytes(7, 2)}};
+    return fixture;
+}
 
 TEST(Records, FieldsAreLittleEndian) {
-    TForgeRAWDataTable raw{};
-    raw.RAWSize = 0x11223344;
-    raw.FileDataID = -2;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&raw);
-    EXPECT_EQ(Bytes(bytes + 395, bytes + 399), (Bytes{0x44, 0x33, 0x22, 0x11}));
-    EXPECT_EQ(Bytes(bytes + 399, bytes + 407), (Bytes{0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(raw.RAWSize.get(), 0x11223344);
+    RawRecord raw{};
+    raw.dataSize = 0x11223344;
+    raw.fileDataId = -2;
+    const auto* image = reinterpret_cast<const uint8_t*>(&raw);
+    EXPECT_EQ(Bytes(image + 395, image + 399), (Bytes{0x44, 0x33, 0x22, 0x11}));
+    EXPECT_EQ(Bytes(image + 399, image + 407), (Bytes{0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(raw.dataSize.get(), 0x11223344);
+    EXPECT_EQ(raw.fileDataId.get(), -2);
 }
 
-template <typename Record>
-void ExpectRoundTrip() {
-    const auto image = CountingBytes(sizeof(Record), 7);
-    auto source = test::MemoryWith(image);
-    const auto record = ReadRecord<Record>(source);
-    TMemoryStream written;
-    WriteRecord(written, record);
-    EXPECT_EQ(test::ContentOf(written), image) << sizeof(Record);
-}
-
-TEST(Records, ReadAndWriteKeepEveryByte) {
-    ExpectRoundTrip<TForgeMainHeader>();
-    ExpectRoundTrip<TForgeHeaderV25>();
-    ExpectRoundTrip<TForgeHeaderV26>();
-    ExpectRoundTrip<TForgeHeaderV27>();
-    ExpectRoundTrip<TForgeFileData>();
-    ExpectRoundTrip<TForgeIndexTableV25>();
-    ExpectRoundTrip<TForgeIndexTableV27>();
-    ExpectRoundTrip<TForgeNameTableV25>();
-    ExpectRoundTrip<TForgeNameTableV27>();
-    ExpectRoundTrip<TForgeNameTableV29>();
-    ExpectRoundTrip<TForgeRAWDataTable>();
-}
-
+// A record read where the file ends, or before its start, is what the file holds, then zeros.
 TEST(Records, ShortReadLeavesTheMissingBytesZero) {
-    auto source = test::MemoryWith(Bytes{0x1D, 0, 0, 0, 0x2A});
-    const auto header = ReadRecord<TForgeHeaderV27>(source);
-    EXPECT_EQ(header.FileCount.get(), 29);
-    EXPECT_EQ(header.VerControl1.get(), 0x2A);
-    EXPECT_EQ(header.FileDataOffset.get(), 0);
+    test::TempFolder folder;
+    test::WriteFileBytes(folder / "short", Bytes{0x1D, 0, 0, 0, 0x2A});
+    FileStream file(folder / "short", FileStream::Mode::OpenRead);
+    const auto header = ReadRecordAt<HeaderV27>(file, 0);
+    EXPECT_EQ(header.fileCount.get(), 29);
+    EXPECT_EQ(header.versionControl1.get(), 0x2A);
+    EXPECT_EQ(header.firstBlockOffset.get(), 0);
+    const auto before = ReadRecordAt<FileDataBlock>(file, -8);
+    EXPECT_EQ(before.entryCount.get(), 0);
+    EXPECT_EQ(before.indexTableOffset.get(), 0);
+    EXPECT_EQ(before.nextBlockOffset.get(), 0);
 }
+
+class RecordsOfAnArchive : public testing::TestWithParam<int32_t> {
+protected:
+    test::TempFolder folder_;
+};
+
+// Every field where the builder, the archive model written apart from the engine, put it; the
+// unknown fields hold the builder's fill bytes, so that a field moved by a byte shows.
+template <typename Layout>
+void ExpectTheBuildersFields(const test::TempFolder& folder) {
+    using IndexRecord = typename Layout::IndexRecord;
+    using NameRecord = typename Layout::NameRecord;
+    const auto fixture = TwoEntries(Layout::Version);
+    const auto layout = test::LayoutOf(fixture);
+    ASSERT_EQ(int64_t{sizeof(IndexRecord)}, layout.indexRecordSize);
+    ASSERT_EQ(int64_t{sizeof(NameRecord)}, layout.nameRecordSize);
+    test::WriteFileBytes(folder / "a.forge", test::BuildForge(fixture));
+    FileStream file(folder / "a.forge", FileStream::Mode::OpenRead);
+
+    const auto mainHeader = ReadRecordAt<MainHeader>(file, 0);
+    EXPECT_EQ(BytesOf(mainHeader.magic), NameBytes("TESTFORG"));
+    EXPECT_EQ(mainHeader.nullByte, 0);
+    EXPECT_EQ(mainHeader.version.get(), Layout::Version);
+    EXPECT_EQ(mainHeader.headerOffset.get(), layout.headerOffset);
+
+    const auto header = ReadRecordAt<typename Layout::Header>(file, layout.headerOffset);
+    EXPECT_EQ(header.fileCount.get(), 2);
+    EXPECT_EQ(header.maxCount.get(), 0x11111111);
+    EXPECT_EQ(header.firstBlockOffset.get(), layout.fileDataOffset);
+
+    const auto block = ReadRecordAt<FileDataBlock>(file, layout.fileDataOffset);
+    EXPECT_EQ(block.entryCount.get(), 2);
+    EXPECT_EQ(block.unknown1.get(), 0x22222222);
+    EXPECT_EQ(block.indexTableOffset.get(), layout.indexTableOffset);
+    EXPECT_EQ(block.nextBlockOffset.get(), -1);
+    EXPECT_EQ(block.indexStart.get(), 0);
+    EXPECT_EQ(block.indexEnd.get(), 1);
+    EXPECT_EQ(block.nameTableOffset.get(), layout.nameTableOffset);
+    EXPECT_EQ(block.unknown2.get(), 0x2222222222222222);
+
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        const auto& entry = fixture.entries[static_cast<std::size_t>(i)];
+        const auto size = static_cast<int32_t>(entry.data.size());
+        const auto index = ReadRecordAt<IndexRecord>(file, layout.indexTableOffset + i * layout.indexRecordSize);
+        EXPECT_EQ(index.fileDataId.get(), 0x100 + i);
+        EXPECT_EQ(index.dataSize.get(), size);
+        if (i == 0) {
+            EXPECT_EQ(index.RegionOffset(), layout.firstEntryOffset);
+        }
+
+        const auto name = ReadRecordAt<NameRecord>(file, layout.nameTableOffset + i * layout.nameRecordSize);
+        EXPECT_EQ(name.dataSize.get(), size);
+        EXPECT_EQ(name.fileId.get(), 0x2000 + i);
+        EXPECT_EQ(BytesOf(name.unknown1), Bytes(name.unknown1.size(), 0x44));
+        EXPECT_EQ(name.nextFileCount.get(), i + 1);
+        EXPECT_EQ(name.previousFileCount.get(), i - 1);
+        EXPECT_EQ(name.unknown2.get(), 0x44444444);
+        EXPECT_EQ(name.timeStamp.get(), 0x5F000000 + i);
+        EXPECT_EQ(BytesOf(name.name), NameField(std::string(entry.name.begin(), entry.name.end())));
+        EXPECT_EQ(BytesOf(name.unknown3), Bytes(name.unknown3.size(), 0x44));
+
+        int64_t dataOffset = index.RegionOffset();
+        if constexpr (Layout::HasRawRecords) {
+            const auto raw = ReadRecordAt<RawRecord>(file, index.RegionOffset());
+            EXPECT_EQ(BytesOf(raw.signature), NameBytes("FILEDATA"));
+            EXPECT_EQ(BytesOf(raw.fileName), NameField(std::string(entry.name.begin(), entry.name.end())));
+            EXPECT_EQ(BytesOf(raw.unknown1), Bytes(raw.unknown1.size(), 0xDD));
+            EXPECT_EQ(raw.fileId.get(), 0x3000 + i);
+            EXPECT_EQ(raw.dataSize.get(), size);
+            EXPECT_EQ(raw.fileDataId.get(), 0x100 + i);
+            EXPECT_EQ(BytesOf(raw.unknown2), Bytes(raw.unknown2.size(), 0xDD));
+            EXPECT_EQ(raw.timeStamp.get(), 0x5F000000 + i);
+            EXPECT_EQ(BytesOf(raw.unknown3), Bytes(raw.unknown3.size(), 0xDD));
+            dataOffset += int64_t{sizeof(RawRecord)};
+        }
+        Bytes data(entry.data.size());
+        file.SetPosition(dataOffset);
+        file.ReadExact(data.data(), static_cast<int64_t>(data.size()));
+        EXPECT_EQ(data, entry.data);
+    }
+}
+
+TEST_P(RecordsOfAnArchive, ReadEveryFieldWhereTheBuilderPutIt) {
+    WithLayoutOf(GetParam(), [&](auto layout) { ExpectTheBuildersFields<typename decltype(layout)::type>(folder_); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, RecordsOfAnArchive, testing::ValuesIn(ArchiveVersions::Versions),
+                         test::VersionRowName());
 
 }  // namespace
 }  // namespace kestrin::anvil

@@ -8,18 +8,22 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "platform/error.h"
 #include "platform/filesystem.h"
 #include "platform/os_console.h"
 #include "platform/paths.h"
-#include "streams/stream.h"
+#include "streams/file_stream.h"
 #include "tests/support/os_errors.h"
 #include "tests/support/error_text.h"
+#include "tests/support/row_name.h"
 #include "fixtures/temp_folder.h"
 
 namespace kestrin::platform {
 namespace {
+
+using test::PrintTo;
 
 using test::Bytes;
 using test::CountingBytes;
@@ -48,14 +52,15 @@ std::string LongFolder(const TempFolder& folder) {
 }
 
 void WriteWholeFile(const std::string& path, const Bytes& bytes) {
-    TFileStream stream(path, TFileStream::Mode::Create);
-    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    FileStream stream(path, FileStream::Mode::Create);
+    stream.WriteExact(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.Close();
 }
 
 Bytes ReadWholeFile(const std::string& path) {
-    TFileStream stream(path, TFileStream::Mode::OpenRead);
+    FileStream stream(path, FileStream::Mode::OpenRead);
     Bytes bytes(static_cast<std::size_t>(stream.Size()));
-    stream.ReadBuffer(bytes.data(), stream.Size());
+    stream.ReadExact(bytes.data(), stream.Size());
     return bytes;
 }
 
@@ -77,7 +82,7 @@ TEST(WindowsPaths, LongPathsCanBeCreatedWrittenReadReplacedAndRemoved) {
 TEST(WindowsPaths, ErrorsShowTheLongFullPathWithoutTheExtendedPrefix) {
     TempFolder folder;
     const std::string missing = LongFolder(folder) + "/missing.data";
-    const std::string shown = SlashesToBackslashes(missing);
+    const std::string shown = NativeForm(missing);
     EXPECT_EQ(FullPath(missing), shown);
     EXPECT_EQ(ErrorText([&] { ReadWholeFile(missing); }),
               "Cannot open file \"" + shown + "\". " + test::OsFailureText(test::OsFailure::MissingFolder));
@@ -90,68 +95,99 @@ TEST(WindowsPaths, NamesOutsideTheAnsiCodePageKeepTheirCharacters) {
     EXPECT_EQ(test::ReadFileBytes(folder.path() / name), CountingBytes(5));
 }
 
-TEST(WindowsPaths, FileExistsOnlyForFiles) {
+struct FileExistsRow {
+    const char* name;
+    std::string path;  // behind the test's folder, which holds the file file.data and the folder folder
+    bool expected;
+};
+
+class FileExistsOf : public testing::TestWithParam<FileExistsRow> {};
+
+TEST_P(FileExistsOf, HoldsForFilesOnly) {
     TempFolder folder;
     test::WriteFileBytes(folder.path() / "file.data", CountingBytes(1));
     std::filesystem::create_directory(folder.path() / "folder");
-    struct Case {
-        std::string path;
-        bool expected;
-    };
-    const Case cases[] = {
-        {folder / "file.data", true},
-        {Utf8(folder.path()) + "/file.data", true},
-        {folder / "folder", false},
-        {folder / "missing.data", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(FileExists(c.path), c.expected) << c.path;
+    EXPECT_EQ(FileExists(Utf8(folder.path()) + GetParam().path), GetParam().expected);
 }
 
-TEST(CreateFolders, MakesMissingParentsAndAcceptsExistingFolders) {
+const FileExistsRow FileExistsRows[] = {
+    {"File", "\\file.data", true},
+    {"FileAfterASlash", "/file.data", true},
+    {"Folder", "\\folder", false},
+    {"MissingName", "\\missing.data", false},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, FileExistsOf, testing::ValuesIn(FileExistsRows), test::RowName());
+
+struct CreateFoldersRow {
+    const char* name;
+    std::string path;  // behind the test's folder
+};
+
+class CreateFoldersOf : public testing::TestWithParam<CreateFoldersRow> {};
+
+TEST_P(CreateFoldersOf, MakesMissingParentsAndAcceptsExistingFolders) {
     TempFolder folder;
-    const std::string base = Utf8(folder.path());
-    const std::string cases[] = {
-        base,
-        base + "\\",
-        base + "\\one\\two\\three",
-        base + "/one/two/three/four/",
-    };
-    for (const auto& path : cases) {
-        EXPECT_EQ(ErrorText([&] { CreateFolders(path); }), "no error") << path;
-        EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(path))) << path;
-    }
+    const std::string path = Utf8(folder.path()) + GetParam().path;
+    EXPECT_EQ(ErrorText([&] { CreateFolders(path); }), "no error");
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(path)));
 }
 
-TEST(CreateFolders, RefusesMalformedPathsBeforeCreatingAnything) {
+const CreateFoldersRow CreateFoldersRows[] = {
+    {"TheFolderItself", ""},
+    {"WithItsSeparator", "\\"},
+    {"ThreeLevels", "\\one\\two\\three"},
+    {"SlashesAndASeparatorAtTheEnd", "/one/two/three/four/"},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, CreateFoldersOf, testing::ValuesIn(CreateFoldersRows), test::RowName());
+
+// The text with every "{base}" replaced by the test's folder, "{drive}" by a drive this machine
+// does not have and "{long}" by a name longer than any path.
+std::string Filled(std::string text, const std::string& base, const std::string& drive) {
+    const std::pair<std::string, std::string> fields[] = {
+        {"{base}", base}, {"{drive}", drive}, {"{long}", std::string(33000, 'x')}};
+    for (const auto& [field, value] : fields)
+        for (auto at = text.find(field); at != std::string::npos; at = text.find(field, at + value.size()))
+            text.replace(at, field.size(), value);
+    return text;
+}
+
+struct MalformedRow {
+    const char* name;
+    std::string path;
+    std::string error;  // how the message begins
+};
+
+class CreateFoldersOfAMalformedPath : public testing::TestWithParam<MalformedRow> {};
+
+TEST_P(CreateFoldersOfAMalformedPath, RefusesItBeforeCreatingAnything) {
     const std::string drive = MissingDrive();
     ASSERT_FALSE(drive.empty());
     TempFolder folder;
     const std::string base = Utf8(folder.path());
-    const std::string tooLong = base + "\\" + std::string(33000, 'x');
-    struct Case {
-        std::string path;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"", "The folder path is empty."},
-        {"C:\\a<b", "The folder path \"C:\\a<b\" holds \"<\", which Windows does not allow in a path."},
-        {"C:\\a>b", "The folder path \"C:\\a>b\" holds \">\", which Windows does not allow in a path."},
-        {"C:\\a\"b", "The folder path \"C:\\a\"b\" holds \"\"\", which Windows does not allow in a path."},
-        {"C:\\a|b", "The folder path \"C:\\a|b\" holds \"|\", which Windows does not allow in a path."},
-        {"C:\\a?b", "The folder path \"C:\\a?b\" holds \"?\", which Windows does not allow in a path."},
-        {"C:\\a*b", "The folder path \"C:\\a*b\" holds \"*\", which Windows does not allow in a path."},
-        {"C:\\a:b", "The folder path \"C:\\a:b\" holds \":\", which Windows does not allow in a path."},
-        {"C:\\a\tb", "The folder path \"C:\\a\tb\" holds a control character, which Windows does not allow in a path."},
-        {base + "\\made\\not<made", "The folder path \"" + base + "\\made\\not<made\" holds \"<\", which Windows does not allow in a path."},
-        {drive + "\\x", "The folder path \"" + drive + "\\x\" names the drive " + drive + "\\, which does not exist."},
-        {tooLong, "The folder path \"" + tooLong + "\" is too long. "},
-    };
-    for (const auto& c : cases) {
-        const std::string error = ErrorText([&] { CreateFolders(c.path); });
-        EXPECT_EQ(error.substr(0, c.expected.size()), c.expected) << c.path.substr(0, 80);
-    }
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "made"));
+    const std::string expected = Filled(GetParam().error, base, drive);
+    const std::string error = ErrorText([&] { CreateFolders(Filled(GetParam().path, base, drive)); });
+    EXPECT_EQ(error.substr(0, expected.size()), expected);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
+
+const MalformedRow MalformedPaths[] = {
+    {"Empty", "", "The folder path is empty."},
+    {"LessThan", "C:\\a<b", "The folder path \"C:\\a<b\" holds \"<\", which Windows does not allow in a path."},
+    {"GreaterThan", "C:\\a>b", "The folder path \"C:\\a>b\" holds \">\", which Windows does not allow in a path."},
+    {"Quote", "C:\\a\"b", "The folder path \"C:\\a\"b\" holds \"\"\", which Windows does not allow in a path."},
+    {"Bar", "C:\\a|b", "The folder path \"C:\\a|b\" holds \"|\", which Windows does not allow in a path."},
+    {"QuestionMark", "C:\\a?b", "The folder path \"C:\\a?b\" holds \"?\", which Windows does not allow in a path."},
+    {"Star", "C:\\a*b", "The folder path \"C:\\a*b\" holds \"*\", which Windows does not allow in a path."},
+    {"ColonAfterTheDrive", "C:\\a:b",
+     "The folder path \"C:\\a:b\" holds \":\", which Windows does not allow in a path."},
+    {"ControlCharacter", "C:\\a\tb",
+     "The folder path \"C:\\a\tb\" holds a control character, which Windows does not allow in a path."},
+    {"RefusedBelowAFolderItWouldMake", "{base}\\made\\not<made",
+     "The folder path \"{base}\\made\\not<made\" holds \"<\", which Windows does not allow in a path."},
+    {"MissingDrive", "{drive}\\x", "The folder path \"{drive}\\x\" names the drive {drive}\\, which does not exist."},
+    {"TooLong", "{base}\\{long}", "The folder path \"{base}\\{long}\" is too long. "},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, CreateFoldersOfAMalformedPath, testing::ValuesIn(MalformedPaths), test::RowName());
 
 TEST(ReplaceFile, ReplacesTheTargetOrNamesItInTheError) {
     TempFolder folder;
