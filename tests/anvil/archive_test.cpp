@@ -275,8 +275,8 @@ TEST_P(MainHeaderOfAFile, NeedsTheVersionOnly) {
         return;
     }
     const auto header = anvil::ReadMainHeader(file);
-    EXPECT_EQ(header.version.get(), 27);
-    EXPECT_EQ(header.headerOffset.get(), row.headerOffset);
+    EXPECT_EQ(header.version.Get(), 27);
+    EXPECT_EQ(header.headerOffset.Get(), row.headerOffset);
 }
 
 const MainHeaderRow MainHeaderRows[] = {

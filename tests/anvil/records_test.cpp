@@ -59,8 +59,8 @@ TEST(Records, FieldsAreLittleEndian) {
     const auto* image = reinterpret_cast<const uint8_t*>(&raw);
     EXPECT_EQ(Bytes(image + 395, image + 399), (Bytes{0x44, 0x33, 0x22, 0x11}));
     EXPECT_EQ(Bytes(image + 399, image + 407), (Bytes{0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(raw.dataSize.get(), 0x11223344);
-    EXPECT_EQ(raw.fileDataId.get(), -2);
+    EXPECT_EQ(raw.dataSize.Get(), 0x11223344);
+    EXPECT_EQ(raw.fileDataId.Get(), -2);
 }
 
 // A record read where the file ends, or before its start, is what the file holds, then zeros.
@@ -69,13 +69,13 @@ TEST(Records, ShortReadLeavesTheMissingBytesZero) {
     test::WriteFileBytes(folder / "short", Bytes{0x1D, 0, 0, 0, 0x2A});
     FileStream file(folder / "short", FileStream::Mode::OpenRead);
     const auto header = ReadRecordAt<HeaderV27>(file, 0);
-    EXPECT_EQ(header.fileCount.get(), 29);
-    EXPECT_EQ(header.versionControl1.get(), 0x2A);
-    EXPECT_EQ(header.firstBlockOffset.get(), 0);
+    EXPECT_EQ(header.fileCount.Get(), 29);
+    EXPECT_EQ(header.versionControl1.Get(), 0x2A);
+    EXPECT_EQ(header.firstBlockOffset.Get(), 0);
     const auto before = ReadRecordAt<FileDataBlock>(file, -8);
-    EXPECT_EQ(before.entryCount.get(), 0);
-    EXPECT_EQ(before.indexTableOffset.get(), 0);
-    EXPECT_EQ(before.nextBlockOffset.get(), 0);
+    EXPECT_EQ(before.entryCount.Get(), 0);
+    EXPECT_EQ(before.indexTableOffset.Get(), 0);
+    EXPECT_EQ(before.nextBlockOffset.Get(), 0);
 }
 
 class RecordsOfAnArchive : public testing::TestWithParam<int32_t> {
@@ -99,43 +99,43 @@ void ExpectTheBuildersFields(const test::TempFolder& folder) {
     const auto mainHeader = ReadRecordAt<MainHeader>(file, 0);
     EXPECT_EQ(BytesOf(mainHeader.magic), NameBytes("TESTFORG"));
     EXPECT_EQ(mainHeader.nullByte, 0);
-    EXPECT_EQ(mainHeader.version.get(), Layout::Version);
-    EXPECT_EQ(mainHeader.headerOffset.get(), layout.headerOffset);
+    EXPECT_EQ(mainHeader.version.Get(), Layout::Version);
+    EXPECT_EQ(mainHeader.headerOffset.Get(), layout.headerOffset);
 
     const auto header = ReadRecordAt<typename Layout::Header>(file, layout.headerOffset);
-    EXPECT_EQ(header.fileCount.get(), 2);
-    EXPECT_EQ(header.maxCount.get(), 0x11111111);
-    EXPECT_EQ(header.firstBlockOffset.get(), layout.fileDataOffset);
+    EXPECT_EQ(header.fileCount.Get(), 2);
+    EXPECT_EQ(header.maxCount.Get(), 0x11111111);
+    EXPECT_EQ(header.firstBlockOffset.Get(), layout.fileDataOffset);
 
     const auto block = ReadRecordAt<FileDataBlock>(file, layout.fileDataOffset);
-    EXPECT_EQ(block.entryCount.get(), 2);
-    EXPECT_EQ(block.unknown1.get(), 0x22222222);
-    EXPECT_EQ(block.indexTableOffset.get(), layout.indexTableOffset);
-    EXPECT_EQ(block.nextBlockOffset.get(), -1);
-    EXPECT_EQ(block.indexStart.get(), 0);
-    EXPECT_EQ(block.indexEnd.get(), 1);
-    EXPECT_EQ(block.nameTableOffset.get(), layout.nameTableOffset);
-    EXPECT_EQ(block.unknown2.get(), 0x2222222222222222);
+    EXPECT_EQ(block.entryCount.Get(), 2);
+    EXPECT_EQ(block.unknown1.Get(), 0x22222222);
+    EXPECT_EQ(block.indexTableOffset.Get(), layout.indexTableOffset);
+    EXPECT_EQ(block.nextBlockOffset.Get(), -1);
+    EXPECT_EQ(block.indexStart.Get(), 0);
+    EXPECT_EQ(block.indexEnd.Get(), 1);
+    EXPECT_EQ(block.nameTableOffset.Get(), layout.nameTableOffset);
+    EXPECT_EQ(block.unknown2.Get(), 0x2222222222222222);
 
     for (int32_t i = 0; i < 2; ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
         const auto& entry = fixture.entries[static_cast<std::size_t>(i)];
         const auto size = static_cast<int32_t>(entry.data.size());
         const auto index = ReadRecordAt<IndexRecord>(file, layout.indexTableOffset + i * layout.indexRecordSize);
-        EXPECT_EQ(index.fileDataId.get(), 0x100 + i);
-        EXPECT_EQ(index.dataSize.get(), size);
+        EXPECT_EQ(index.fileDataId.Get(), 0x100 + i);
+        EXPECT_EQ(index.dataSize.Get(), size);
         if (i == 0) {
             EXPECT_EQ(index.RegionOffset(), layout.firstEntryOffset);
         }
 
         const auto name = ReadRecordAt<NameRecord>(file, layout.nameTableOffset + i * layout.nameRecordSize);
-        EXPECT_EQ(name.dataSize.get(), size);
-        EXPECT_EQ(name.fileId.get(), 0x2000 + i);
+        EXPECT_EQ(name.dataSize.Get(), size);
+        EXPECT_EQ(name.fileId.Get(), 0x2000 + i);
         EXPECT_EQ(BytesOf(name.unknown1), Bytes(name.unknown1.size(), 0x44));
-        EXPECT_EQ(name.nextFileCount.get(), i + 1);
-        EXPECT_EQ(name.previousFileCount.get(), i - 1);
-        EXPECT_EQ(name.unknown2.get(), 0x44444444);
-        EXPECT_EQ(name.timeStamp.get(), 0x5F000000 + i);
+        EXPECT_EQ(name.nextFileCount.Get(), i + 1);
+        EXPECT_EQ(name.previousFileCount.Get(), i - 1);
+        EXPECT_EQ(name.unknown2.Get(), 0x44444444);
+        EXPECT_EQ(name.timeStamp.Get(), 0x5F000000 + i);
         EXPECT_EQ(BytesOf(name.name), NameField(std::string(entry.name.begin(), entry.name.end())));
         EXPECT_EQ(BytesOf(name.unknown3), Bytes(name.unknown3.size(), 0x44));
 
@@ -145,11 +145,11 @@ void ExpectTheBuildersFields(const test::TempFolder& folder) {
             EXPECT_EQ(BytesOf(raw.signature), NameBytes("FILEDATA"));
             EXPECT_EQ(BytesOf(raw.fileName), NameField(std::string(entry.name.begin(), entry.name.end())));
             EXPECT_EQ(BytesOf(raw.unknown1), Bytes(raw.unknown1.size(), 0xDD));
-            EXPECT_EQ(raw.fileId.get(), 0x3000 + i);
-            EXPECT_EQ(raw.dataSize.get(), size);
-            EXPECT_EQ(raw.fileDataId.get(), 0x100 + i);
+            EXPECT_EQ(raw.fileId.Get(), 0x3000 + i);
+            EXPECT_EQ(raw.dataSize.Get(), size);
+            EXPECT_EQ(raw.fileDataId.Get(), 0x100 + i);
             EXPECT_EQ(BytesOf(raw.unknown2), Bytes(raw.unknown2.size(), 0xDD));
-            EXPECT_EQ(raw.timeStamp.get(), 0x5F000000 + i);
+            EXPECT_EQ(raw.timeStamp.Get(), 0x5F000000 + i);
             EXPECT_EQ(BytesOf(raw.unknown3), Bytes(raw.unknown3.size(), 0xDD));
             dataOffset += int64_t{sizeof(RawRecord)};
         }

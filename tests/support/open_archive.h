@@ -17,7 +17,7 @@ inline anvil::AnyArchive OpenArchive(const std::string& path) {
     FileStream file(path, FileStream::Mode::OpenRead);
     const auto header = anvil::ReadMainHeader(file);
     auto archive = anvil::OpenArchiveAs(header.version, path, std::move(file), header);
-    if (!archive) throw std::logic_error("no archive class reads version " + std::to_string(header.version.get()));
+    if (!archive) throw std::logic_error("no archive class reads version " + std::to_string(header.version.Get()));
     return std::move(*archive);
 }
 
