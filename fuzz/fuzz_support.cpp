@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 int32_t VersionOf(const uint8_t* data, std::size_t size) { return 25 + (size > 9 ? data[9] : 0) % 5; }
 
 void Scratch::Reset(const uint8_t* data, std::size_t size) {
-    for (const auto& item : fs::directory_iterator(folder_.path())) fs::remove_all(item.path());
-    fs::create_directory(folder_.path() / "exported");
+    for (const auto& item : fs::directory_iterator(folder_.Path())) fs::remove_all(item.path());
+    fs::create_directory(folder_.Path() / "exported");
     test::WriteFileBytes(Archive(), Bytes(data, data + size));
 }
 

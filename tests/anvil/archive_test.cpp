@@ -49,11 +49,11 @@ const std::vector<std::string> ThreeNames = {"0-a_b", "1-sounds_boom_1.wav", "2-
 struct ArchiveOnDisk {
     TempFolder folder;
     std::string path = folder / "test.forge";
-    std::string out = (folder.path() / "out" / "").string();
+    std::string out = (folder.Path() / "out" / "").string();
 
     explicit ArchiveOnDisk(const Bytes& bytes) {
         WriteFileBytes(path, bytes);
-        fs::create_directory(folder.path() / "out");
+        fs::create_directory(folder.Path() / "out");
     }
 
     std::string OpenError() const {
@@ -97,7 +97,7 @@ TEST_P(EveryVersion, ExportWritesEveryEntryAfterAnnouncingIt) {
     EXPECT_EQ(ReadFileBytes(archive.out + "0-a_b.data"), fixture.entries[0].data);
     EXPECT_EQ(ReadFileBytes(archive.out + "1-sounds_boom_1.wav.data"), fixture.entries[1].data);
     EXPECT_TRUE(ReadFileBytes(archive.out + "2-a_b.data").empty());
-    EXPECT_EQ(FolderNames(archive.folder.path() / "out"),
+    EXPECT_EQ(FolderNames(archive.folder.Path() / "out"),
               (std::vector<std::string>{"0-a_b.data", "1-sounds_boom_1.wav.data", "2-a_b.data"}));
 }
 
@@ -114,7 +114,7 @@ TEST_P(EveryVersion, NoEntriesReadsNoTables) {
     RecordingProgress progress;
     ExportArchive(archive.path, archive.out, progress);
     EXPECT_TRUE(progress.events.empty());
-    EXPECT_TRUE(fs::is_empty(archive.folder.path() / "out"));
+    EXPECT_TRUE(fs::is_empty(archive.folder.Path() / "out"));
 }
 
 // What a crafted archive is refused for when it is opened, before anything is written.

@@ -59,9 +59,9 @@ struct ImportFolder {
     test::TempFolder folder;
 
     void File(const std::string& name) const { test::WriteFileBytes(folder / name, Bytes{1}); }
-    void Folder(const std::string& name) const { fs::create_directory(folder.path() / name); }
+    void Folder(const std::string& name) const { fs::create_directory(folder.Path() / name); }
     ImportAccount Account(const TakenFiles& taken) const {
-        platform::FolderListing listing(folder.path().string());
+        platform::FolderListing listing(folder.Path().string());
         ImportAccount account;
         NoteUnusedFiles(listing, taken, account);
         return account;
@@ -88,7 +88,7 @@ TEST(NoteUnusedFiles, NotesWhatLooksMeantForTheImportAndWasNotTaken) {
         {"x.data", ItemKind::File},
     };
 #ifndef _WIN32
-    fs::create_symlink(folder.folder.path() / "0-a.data", folder.folder.path() / "4-link.data");
+    fs::create_symlink(folder.folder.Path() / "0-a.data", folder.folder.Path() / "4-link.data");
     ASSERT_EQ(::mkfifo((folder.folder / "5-pipe.data").c_str(), 0600), 0);
     expected.push_back({"4-link.data", ItemKind::Link});
     expected.push_back({"5-pipe.data", ItemKind::Other});
@@ -120,8 +120,8 @@ TEST(ImportAccount, TellsWhatTheRebuildTookAndWhatItDidNot) {
     fixture.entries = {{test::NameBytes("first"), Bytes{1}}, {test::NameBytes("second"), Bytes{2}}};
     test::TempFolder folder;
     test::WriteFileBytes(folder / "game.forge", test::BuildForge(fixture));
-    fs::create_directory(folder.path() / "out");
-    const auto out = (folder.path() / "out" / "").string();
+    fs::create_directory(folder.Path() / "out");
+    const auto out = (folder.Path() / "out" / "").string();
     test::WriteFileBytes(out + "0-First.data", Bytes{9});
     test::WriteFileBytes(out + "5-extra.data", Bytes{9});
     test::RecordingProgress progress;

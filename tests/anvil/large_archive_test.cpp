@@ -56,13 +56,13 @@ protected:
         const int64_t size = insertion + Gap + static_cast<int64_t>(tail.size());
         if (!WriteSparseFile(archive_, size, {{0, head}, {insertion + Gap, tail}}))
             GTEST_SKIP() << "the file system makes no sparse files";
-        fs::create_directory(folder_.path() / "out");
+        fs::create_directory(folder_.Path() / "out");
     }
 
     ForgeFixture fixture_ = FixtureOf(GetParam(), Entries());
     TempFolder folder_;
     std::string archive_ = folder_ / "big.forge";
-    std::string out_ = (folder_.path() / "out" / "").string();
+    std::string out_ = (folder_.Path() / "out" / "").string();
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PastFourGiB, testing::ValuesIn(RebuildLayouts), RowName());

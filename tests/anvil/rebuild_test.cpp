@@ -65,13 +65,13 @@ std::vector<RebuildLayout> LayoutsWhere(const std::function<bool(const RebuildLa
 struct Workbench {
     TempFolder folder;
     std::string archive = folder / "game.forge";
-    std::string exported = (folder.path() / "exported" / "").string();
+    std::string exported = (folder.Path() / "exported" / "").string();
     std::string rebuilt = archive + ".NEW";
     RecordingProgress progress;
 
     explicit Workbench(const Bytes& bytes) {
         WriteFileBytes(archive, bytes);
-        fs::create_directory(folder.path() / "exported");
+        fs::create_directory(folder.Path() / "exported");
     }
 
     void Export() const {
@@ -93,7 +93,7 @@ struct Workbench {
     void Put(const std::string& name, const Bytes& bytes) const { WriteFileBytes(exported + name, bytes); }
     Bytes Rebuilt() const { return ReadFileBytes(rebuilt); }
     // The names in the archive's folder: a temporary left behind shows here.
-    std::vector<std::string> Names() const { return FolderNames(folder.path()); }
+    std::vector<std::string> Names() const { return FolderNames(folder.Path()); }
 };
 
 const std::vector<std::string> SourceOnly = {"exported", "game.forge"};
@@ -193,8 +193,8 @@ TEST_P(EveryLayout, ReplacedEntriesTakeTheFilesBytesAndSizes) {
     // Exported again, the rebuilt archive gives the files' bytes back.
     const std::string again = bench.folder / "again.forge";
     fs::copy_file(bench.rebuilt, again);
-    const auto out = (bench.folder.path() / "again" / "").string();
-    fs::create_directory(bench.folder.path() / "again");
+    const auto out = (bench.folder.Path() / "again" / "").string();
+    fs::create_directory(bench.folder.Path() / "again");
     RecordingProgress progress;
     ExportArchive(again, out, progress);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(SameBytes(ReadFileBytes(out + FourNames[i] + ".data"), expected[i])) << i;
@@ -567,7 +567,7 @@ TEST(Rebuild, RebuiltArchiveThatCannotBeCreatedWritesNothing) {
 
 TEST(Rebuild, FolderThatCannotBeReadWritesNothing) {
     Workbench bench(BuildForge(Fixture(26)));
-    fs::remove(bench.folder.path() / "exported");
+    fs::remove(bench.folder.Path() / "exported");
     EXPECT_EQ(ErrorText([&] { bench.Import(); }),
               "Cannot read the folder \"" + bench.exported + "\". " + OsFailureText(OsFailure::MissingFolder));
     EXPECT_EQ(bench.Names(), std::vector<std::string>{"game.forge"});

@@ -106,7 +106,7 @@ TEST(CommandLine, LoaderFailuresEndTheRunWithoutDone) {
     };
     const Case cases[] = {
         {"no file", [](const Session&) {}, "ERROR: File not found. Aborting..."},
-        {"a folder", [](const Session& s) { fs::create_directory(s.folder.path() / "a.forge"); },
+        {"a folder", [](const Session& s) { fs::create_directory(s.folder.Path() / "a.forge"); },
          "ERROR: File not found. Aborting..."},
         {"version 30", [&](const Session& s) { s.Put("a.forge", WithVersionBytes(archive, {0x1E, 0, 0, 0})); },
          "ERROR: Forge version 30 no supported. Aborting..."},
@@ -128,7 +128,7 @@ TEST(CommandLine, LoaderFailuresEndTheRunWithoutDone) {
                                              " files from a.forge to out...";
             EXPECT_EQ(result.status, 1) << option << " " << c.what;
             EXPECT_EQ(result.lines, Join({Banner, {announcement, "", c.line}})) << option << " " << c.what;
-            EXPECT_FALSE(fs::exists(session.folder.path() / "out")) << c.what;
+            EXPECT_FALSE(fs::exists(session.folder.Path() / "out")) << c.what;
         }
     }
 }
@@ -154,7 +154,7 @@ TEST(CommandLine, ExportsAndRebuildsEverySample) {
         EXPECT_EQ(exported.lines, Join({Banner, {"Exporting files from " + file + " to out...", "", ""},
                                         Prefixed("Exporting ", SampleNames, ".data"), {"Done.", ""}}))
             << file;
-        for (const auto& name : SampleNames) EXPECT_TRUE(fs::exists(session.folder.path() / "out" / (name + ".data")));
+        for (const auto& name : SampleNames) EXPECT_TRUE(fs::exists(session.folder.Path() / "out" / (name + ".data")));
 
         const auto imported = session.Run({"-i", file, "out"});
         Lines importLines = Prefixed("Importing ", SampleNames, "");
@@ -164,8 +164,8 @@ TEST(CommandLine, ExportsAndRebuildsEverySample) {
         EXPECT_EQ(imported.lines, Join({Banner, {"Importing files from " + file + " to out...", ""}, importLines,
                                         ImportDone(5, 5)}))
             << file;
-        EXPECT_EQ(ReadFileBytes(session.folder.path() / (file + ".NEW")), original) << file;
-        EXPECT_EQ(ReadFileBytes(session.folder.path() / file), original) << "the source is only read";
+        EXPECT_EQ(ReadFileBytes(session.folder.Path() / (file + ".NEW")), original) << file;
+        EXPECT_EQ(ReadFileBytes(session.folder.Path() / file), original) << "the source is only read";
     }
 }
 
@@ -173,18 +173,18 @@ TEST(CommandLine, ImportTakesEditedAddedAndRemovedFiles) {
     Session session;
     session.Put("game.forge", ReadFileBytes(fs::path(KESTRIN_SAMPLES) / "v26.forge"));
     ASSERT_EQ(session.Run({"-e", "game.forge", "out"}).status, 0);
-    const auto out = session.folder.path() / "out";
+    const auto out = session.folder.Path() / "out";
     const Bytes original0 = ReadFileBytes(out / "0-readme.data");
     WriteFileBytes(out / "1-levels_level1.bin.data", CountingBytes(9000, 5));
     fs::remove(out / "0-readme.data");
     WriteFileBytes(out / "7-not-an-entry.data", Bytes{1});
 
     ASSERT_EQ(session.Run({"-i", "game.forge", "out"}).status, 0);
-    fs::rename(session.folder.path() / "game.forge.NEW", session.folder.path() / "rebuilt.forge");
+    fs::rename(session.folder.Path() / "game.forge.NEW", session.folder.Path() / "rebuilt.forge");
     fs::remove_all(out);
     const auto again = session.Run({"-e", "rebuilt.forge", "again"});
     EXPECT_EQ(again.lines.back(), "") << "the rebuilt archive exports completely";
-    const auto folder = session.folder.path() / "again";
+    const auto folder = session.folder.Path() / "again";
     EXPECT_EQ(ReadFileBytes(folder / "0-readme.data"), original0);
     EXPECT_EQ(ReadFileBytes(folder / "1-levels_level1.bin.data"), CountingBytes(9000, 5));
     EXPECT_FALSE(fs::exists(folder / "7-not-an-entry.data"));
@@ -202,7 +202,7 @@ TEST(CommandLine, ErrorInTheMiddleOfAnExportEndsItWithOneLine) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.lines, Join({Banner, {"Exporting files from a.forge to out...", "", "", "Exporting 0-a.data",
                                            "Exporting 1-b.data", "ERROR: Stream read error"}}));
-    EXPECT_EQ(ReadFileBytes(session.folder.path() / "out/0-a.data"), Bytes{1});
+    EXPECT_EQ(ReadFileBytes(session.folder.Path() / "out/0-a.data"), Bytes{1});
 }
 
 // What can stand at an output name before a run. Windows has no named pipes in its folders, and
@@ -373,7 +373,7 @@ TEST(CommandLine, AnInterruptedRebuildLeavesNoTemporary) {
         const auto names = [&] { return session.Names(); };
         session.Put("a.forge", archive);
         session.Put("a.forge.NEW", earlier);
-        const auto run = target.Start({"-i", "a.forge", "out"}, session.folder.path());
+        const auto run = target.Start({"-i", "a.forge", "out"}, session.folder.Path());
         const auto started = std::chrono::steady_clock::now();
         while (names().size() < 4 && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -394,7 +394,7 @@ TEST(CommandLine, AnInterruptedRebuildLeavesNoTemporary) {
         while (names() != expected && std::chrono::steady_clock::now() - ended < std::chrono::seconds(10))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(names(), expected);
-        EXPECT_EQ(ReadFileBytes(session.folder.path() / "a.forge.NEW"), earlier);
+        EXPECT_EQ(ReadFileBytes(session.folder.Path() / "a.forge.NEW"), earlier);
     }
 }
 
@@ -428,7 +428,7 @@ TEST(CommandLine, AnArchiveAtItsOwnOutputNameIsRefusedAndKept) {
 TEST(CommandLine, RebuiltArchiveThatCannotBeCreatedStillEndsWithDone) {
     Session session;
     session.Put("a.forge", ReadFileBytes(fs::path(KESTRIN_SAMPLES) / "v27.forge"));
-    fs::create_directory(session.folder.path() / "a.forge.NEW");
+    fs::create_directory(session.folder.Path() / "a.forge.NEW");
     const auto result = session.Run({"-i", "a.forge", "out"});
     const Target& target = Target::Current();
     const auto full = session.Shown("a.forge.NEW");
@@ -437,7 +437,7 @@ TEST(CommandLine, RebuiltArchiveThatCannotBeCreatedStillEndsWithDone) {
                                   {"Importing files from a.forge to out...", "",
                                    "ERROR: Cannot create file \"" + full + "\". " + target.FailureText(OsFailure::FolderAsFile),
                                    "Done.", ""}}));
-    EXPECT_TRUE(fs::is_directory(session.folder.path() / "out")) << "the folder is prepared before the import";
+    EXPECT_TRUE(fs::is_directory(session.folder.Path() / "out")) << "the folder is prepared before the import";
 }
 
 struct FolderCase {
@@ -483,7 +483,7 @@ std::vector<FolderCase> OutputFolderCases(const Target& target, const fs::path& 
 TEST(CommandLine, OutputFolderForms) {
     Session session;
     session.Put("a.forge", ReadFileBytes(fs::path(KESTRIN_SAMPLES) / "v29.forge"));
-    const auto& here = session.folder.path();
+    const auto& here = session.folder.Path();
     for (const auto& c : OutputFolderCases(Target::Current(), here)) {
         const auto result = session.Run({"-e", "a.forge", c.argument});
         const std::string announcement = "Exporting files from a.forge to " + c.shownAs + "...";
@@ -517,7 +517,7 @@ TEST(CommandLine, OutputFolderBeyondTheClassicPathLimitExportsAndImports) {
     const Bytes original = ReadFileBytes(fs::path(KESTRIN_SAMPLES) / "v28.forge");
     session.Put("a.forge", original);
     const std::string level(80, 'd');
-    const fs::path deep = session.folder.path() / "long" / level / level / level / "out";
+    const fs::path deep = session.folder.Path() / "long" / level / level / level / "out";
     const std::string folder = Target::Current().Shown(deep);
     ASSERT_GT(Target::Current().Shown(deep / "1-levels_level1.bin.data").size(), 260u);
 
@@ -527,27 +527,27 @@ TEST(CommandLine, OutputFolderBeyondTheClassicPathLimitExportsAndImports) {
 
     const auto imported = session.Run({"-i", "a.forge", folder});
     EXPECT_EQ(Ending(imported.lines), Done);
-    EXPECT_EQ(ReadFileBytes(session.folder.path() / "a.forge.NEW"), original);
+    EXPECT_EQ(ReadFileBytes(session.folder.Path() / "a.forge.NEW"), original);
 }
 
 TEST(CommandLine, ReadmeIsWrittenBesideTheExecutableWhenMissing) {
     const Target& target = Target::Current();
     TempFolder install;
-    const auto program = install.path() / fs::path(target.Executable()).filename();
+    const auto program = install.Path() / fs::path(target.Executable()).filename();
     fs::copy_file(target.Executable(), program);
     TempFolder elsewhere;
-    ASSERT_EQ(target.Run(program.string(), {"-h", "a", "b"}, elsewhere.path()).status, 0);
+    ASSERT_EQ(target.Run(program.string(), {"-h", "a", "b"}, elsewhere.Path()).status, 0);
     // The line ends are those of the OS the program runs on.
     const std::string eol = target.IsWindows() ? "\r\n" : "\n";
     const std::string expected = "Kestrin Tool [PC]" + eol + "Kestrin Team" + eol + "https://kestrin.example" + eol + eol +
                                  "Usage: [option] <File.forge> <OutputFolder>" + eol + "Options: -e = Export Files" +
                                  eol + "         -i = Import Files" + eol + "         -h = This Help" + eol;
-    EXPECT_EQ(ReadFileBytes(install.path() / "Readme.txt"), Bytes(expected.begin(), expected.end()));
-    EXPECT_FALSE(fs::exists(elsewhere.path() / "Readme.txt"));
+    EXPECT_EQ(ReadFileBytes(install.Path() / "Readme.txt"), Bytes(expected.begin(), expected.end()));
+    EXPECT_FALSE(fs::exists(elsewhere.Path() / "Readme.txt"));
 
-    WriteFileBytes(install.path() / "Readme.txt", Bytes{});
-    target.Run(program.string(), {"-h"}, elsewhere.path());
-    EXPECT_TRUE(ReadFileBytes(install.path() / "Readme.txt").empty()) << "an existing file is left alone";
+    WriteFileBytes(install.Path() / "Readme.txt", Bytes{});
+    target.Run(program.string(), {"-h"}, elsewhere.Path());
+    EXPECT_TRUE(ReadFileBytes(install.Path() / "Readme.txt").empty()) << "an existing file is left alone";
 }
 
 // The lines reach a pipe while the run goes on: the first entry's line is read while the process

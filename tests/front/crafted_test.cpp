@@ -195,18 +195,18 @@ int StatusOf(const Lines& lines) { return Fails(lines) ? 1 : 0; }
 TEST(CraftedArchive, ExportWritesTheEntriesOrStopsWithOneError) {
     for (const auto& c : Cases()) {
         Session session;
-        WriteFileBytes(session.folder.path() / "a.forge", c.archive);
+        WriteFileBytes(session.folder.Path() / "a.forge", c.archive);
         const auto result = session.Run({"-e", "a.forge", "out"});
         EXPECT_EQ(result.status, StatusOf(c.exportLines)) << c.what;
         EXPECT_EQ(result.lines, Transcript("Exporting", c.exportLines)) << c.what;
-        EXPECT_EQ(ReadFileBytes(session.folder.path() / "a.forge"), c.archive) << c.what;
+        EXPECT_EQ(ReadFileBytes(session.folder.Path() / "a.forge"), c.archive) << c.what;
     }
 }
 
 TEST(CraftedArchive, ImportRebuildsOrStopsWithOneErrorAndNeverLeavesAPartialArchive) {
     for (const auto& c : Cases()) {
         Session session;
-        const auto folder = session.folder.path();
+        const auto folder = session.folder.Path();
         WriteFileBytes(folder / "a.forge", c.archive);
         const auto result = session.Run({"-i", "a.forge", "out"});
         EXPECT_EQ(result.status, StatusOf(c.importLines)) << c.what;
@@ -255,7 +255,7 @@ TEST(CraftedCount, TablesPastTheEndAreRefusedBeforeAnythingIsWritten) {
             for (const auto& [option, action] : {std::pair{"-e", "Exporting"}, std::pair{"-i", "Importing"}}) {
                 const std::string what = std::string(option) + " v" + std::to_string(version) + " count " + std::to_string(count);
                 Session session;
-                const auto folder = session.folder.path();
+                const auto folder = session.folder.Path();
                 WriteFileBytes(folder / "a.forge", archive);
                 const auto result = session.Run({option, "a.forge", "out"});
                 EXPECT_EQ(result.status, 1) << what;
@@ -283,13 +283,13 @@ TEST(CraftedCount, TablesEndingAtTheEndOfTheFileAreRead) {
                 const auto result = session.Run({option, "a.forge", "out"});
                 EXPECT_EQ(result.status, 1) << what << " " << option;
                 EXPECT_EQ(result.lines, Transcript(action, {RecordsPastEnd})) << what << " " << option;
-                EXPECT_EQ(FolderContents(session.folder.path()), Lines{"a.forge"}) << what << " " << option;
+                EXPECT_EQ(FolderContents(session.folder.Path()), Lines{"a.forge"}) << what << " " << option;
             }
             continue;
         }
         {
             Session session;
-            const auto folder = session.folder.path();
+            const auto folder = session.folder.Path();
             WriteFileBytes(folder / "a.forge", archive);
             const auto result = session.Run({"-e", "a.forge", "out"});
             EXPECT_EQ(result.status, 0) << what;
@@ -298,7 +298,7 @@ TEST(CraftedCount, TablesEndingAtTheEndOfTheFileAreRead) {
         }
         {
             Session session;
-            const auto folder = session.folder.path();
+            const auto folder = session.folder.Path();
             WriteFileBytes(folder / "a.forge", archive);
             const auto result = session.Run({"-i", "a.forge", "out"});
             EXPECT_EQ(result.status, 0) << what;

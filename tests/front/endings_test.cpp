@@ -334,7 +334,7 @@ TEST(Endings, WithoutItsOwnFolderTheProgramStartsNothingAndWritesNothing) {
         std::vector<std::string> command = {"-m", "--", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" \"$@\"",
                                             installed.program};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return RunProcess("/usr/bin/unshare", command, installed.elsewhere.path());
+        return RunProcess("/usr/bin/unshare", command, installed.elsewhere.Path());
     };
     const auto window = withoutProc({});
     EXPECT_EQ(window.status, 1);
@@ -353,11 +353,11 @@ TEST(Endings, WithoutItsOwnFolderTheProgramStartsNothingAndWritesNothing) {
 TEST(Endings, AReadmeThatCannotBeWrittenWholeIsNotWrittenAtAll) {
     if (Target::Current().IsWindows()) GTEST_SKIP() << "Linux only";
     Installed installed;
-    const auto cut = RunProcess(installed.program, {"-h", "a", "b"}, installed.elsewhere.path(), {.fileSizeLimit = 100});
+    const auto cut = RunProcess(installed.program, {"-h", "a", "b"}, installed.elsewhere.Path(), {.fileSizeLimit = 100});
     EXPECT_EQ(cut.status, 0);
     EXPECT_EQ(cut.lines, Join({Banner, Usage}));
-    EXPECT_EQ(FolderNames(installed.install.path()), Lines{"kestrin"});
-    ASSERT_EQ(RunProcess(installed.program, {"-h", "a", "b"}, installed.elsewhere.path()).status, 0);
+    EXPECT_EQ(FolderNames(installed.install.Path()), Lines{"kestrin"});
+    ASSERT_EQ(RunProcess(installed.program, {"-h", "a", "b"}, installed.elsewhere.Path()).status, 0);
     EXPECT_GT(fs::file_size(installed.install / "Readme.txt"), 100u);
 }
 

@@ -38,8 +38,8 @@ TEST(OutputNames, ExportingOverAnEarlierExportTakesTheMemoryOfAFreshOne) {
     constexpr std::size_t Large = 48u << 20;
     Session s;
     WriteFileBytes(s.Path("a.forge"), BuildForge(Fixture(CountingBytes(Large, 1))));
-    const auto fresh = RunProcess(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.path());
-    const auto over = RunProcess(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.path());
+    const auto fresh = RunProcess(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.Path());
+    const auto over = RunProcess(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.Path());
     EXPECT_EQ(fresh.lines, over.lines);
     EXPECT_EQ(fs::file_size(s.Path("out/1-b.data")), Large);
     EXPECT_LT(over.peakMemoryKiB, fresh.peakMemoryKiB + 8 * 1024)
@@ -67,7 +67,7 @@ TEST(OutputNames, MemoryDoesNotGrowWithTheEntryCount) {
         // program: what building the archive and reading a run's lines took is given back first.
         const auto peakOf = [&](const char* option, const std::string& lastWords) {
             ::malloc_trim(0);
-            const auto result = RunProcess(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, s.folder.path());
+            const auto result = RunProcess(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, s.folder.Path());
             EXPECT_EQ(result.status, 0) << option << " " << count;
             EXPECT_EQ(result.lines.at(result.lines.size() - 3), lastWords) << option << " " << count;
             return result.peakMemoryKiB;
@@ -94,12 +94,12 @@ TEST(OutputNames, NamesWithControlCharactersMakeARoundTrip) {
     fixture.entries = {{NameBytes("a\x1b[2Jb"), Bytes{1}}, {NameBytes("\x01\r\nDone.\x7f"), Bytes{2}}};
     Session s;
     WriteFileBytes(s.Path("a.forge"), BuildForge(fixture));
-    const auto exported = RunProcess(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.path());
+    const auto exported = RunProcess(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.Path());
     EXPECT_EQ(exported.lines,
               Transcript("Exporting", {"", "Exporting 0-a_[2Jb.data", "Exporting 1-___Done._.data", "Done.", ""}));
     EXPECT_EQ(s.Names("out"), (Lines{"0-a_[2Jb.data", "1-___Done._.data"}));
     WriteFileBytes(s.Path("out/1-___Done._.data"), Replacement);
-    const auto imported = RunProcess(KESTRIN_EXECUTABLE, {"-i", "a.forge", "out"}, s.folder.path());
+    const auto imported = RunProcess(KESTRIN_EXECUTABLE, {"-i", "a.forge", "out"}, s.folder.Path());
     EXPECT_EQ(imported.lines, Transcript("Importing", Join({{"Importing 0-a_[2Jb", "Importing 1-___Done._"}, ImportDone(2, 2)})));
     fixture.entries[1].data = Replacement;
     EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(fixture));
@@ -122,7 +122,7 @@ TEST(OutputNames, ClosedStandardDescriptorsTakeNoConsoleTextIntoTheFiles) {
     ProcessOptions closed;
     closed.standardDescriptorsClosed = true;
     for (const char* option : {"-e", "-i"}) {
-        RunningProcess run(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, s.folder.path(), closed);
+        RunningProcess run(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, s.folder.Path(), closed);
         const auto result = run.Finish();
         EXPECT_FALSE(result.timedOut) << option;
         EXPECT_EQ(result.status, 0) << option;
@@ -138,7 +138,7 @@ TEST(OutputNames, AConsolePipeThatClosesEarlyDoesNotEndTheRun) {
     Session s;
     WriteFileBytes(s.Path("a.forge"), archive);
     for (const char* option : {"-e", "-i"}) {
-        RunningProcess run(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, s.folder.path());
+        RunningProcess run(KESTRIN_EXECUTABLE, {option, "a.forge", "out"}, s.folder.Path());
         std::string first;
         EXPECT_TRUE(run.ReadLine(first)) << option;
         run.CloseOutput();
@@ -160,7 +160,7 @@ TEST(OutputNames, AnInterruptedExportLeavesNoPartialFile) {
     const Bytes archive = BuildForge(Fixture(large));
     Session s;
     WriteFileBytes(s.Path("a.forge"), archive);
-    RunningProcess run(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.path());
+    RunningProcess run(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.Path());
     const auto started = std::chrono::steady_clock::now();
     std::error_code missing;
     while (!fs::exists(fs::symlink_status(s.Path("out/1-b.data"), missing)) &&
@@ -191,8 +191,8 @@ TEST(OutputNames, ConcurrentRebuildsOfOneArchiveEachWriteTheirOwn) {
     WriteFileBytes(s.Path("one/1-e.data"), Bytes{1});
     WriteFileBytes(s.Path("two/1-e.data"), Bytes{2, 2});
     for (int round = 0; round < 3; ++round) {
-        RunningProcess one(KESTRIN_EXECUTABLE, {"-i", "a.forge", "one"}, s.folder.path());
-        RunningProcess two(KESTRIN_EXECUTABLE, {"-i", "a.forge", "two"}, s.folder.path());
+        RunningProcess one(KESTRIN_EXECUTABLE, {"-i", "a.forge", "one"}, s.folder.Path());
+        RunningProcess two(KESTRIN_EXECUTABLE, {"-i", "a.forge", "two"}, s.folder.Path());
         const auto first = one.Finish();
         const auto second = two.Finish();
         for (const auto* result : {&first, &second}) {

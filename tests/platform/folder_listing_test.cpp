@@ -48,25 +48,25 @@ TEST(FolderListing, GivesEveryNameWithItsKind) {
     test::TempFolder folder;
     test::WriteFileBytes(folder / "file.data", {1});
     const std::string utf8Name = "K\xC3\xA9\xE6\x97\xA5.data";
-    test::WriteFileBytes(folder.path() / test::FromUtf8(utf8Name), {2});
-    fs::create_directory(folder.path() / "folder");
-    fs::create_directory(folder.path() / "folder" / "inside");
+    test::WriteFileBytes(folder.Path() / test::FromUtf8(utf8Name), {2});
+    fs::create_directory(folder.Path() / "folder");
+    fs::create_directory(folder.Path() / "folder" / "inside");
     Items expected = {{utf8Name, ItemKind::File}, {"file.data", ItemKind::File},
                       {"folder", ItemKind::Folder}};
 #ifndef _WIN32
-    fs::create_symlink(folder.path() / "folder", folder.path() / "link");
-    fs::create_symlink(folder.path() / "gone", folder.path() / "dangling");
+    fs::create_symlink(folder.Path() / "folder", folder.Path() / "link");
+    fs::create_symlink(folder.Path() / "gone", folder.Path() / "dangling");
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
     expected.insert(expected.end(), {{"dangling", ItemKind::Link}, {"link", ItemKind::Link}, {"pipe", ItemKind::Other}});
     std::sort(expected.begin(), expected.end());
 #endif
-    EXPECT_EQ(ListAll(folder.path().string()), expected);
+    EXPECT_EQ(ListAll(folder.Path().string()), expected);
 }
 
 TEST(FolderListing, EmptyFolderGivesNothing) {
     test::TempFolder folder;
-    EXPECT_TRUE(ListAll(folder.path().string()).empty());
-    EXPECT_TRUE(ListAll((folder.path() / "").string()).empty()) << "with its trailing separator";
+    EXPECT_TRUE(ListAll(folder.Path().string()).empty());
+    EXPECT_TRUE(ListAll((folder.Path() / "").string()).empty()) << "with its trailing separator";
 }
 
 struct FailureRow {

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PathOf, testing::ValuesIn(Paths), test::RowName()
 TEST(Paths, BackslashesMakeNoFoldersOnPosix) {
     test::TempFolder folder;
     CreateFolders(folder / "out\\..\\..\\elsewhere");
-    EXPECT_EQ(test::FolderNames(folder.path()), std::vector<std::string>{"out\\..\\..\\elsewhere"});
+    EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"out\\..\\..\\elsewhere"});
 }
 #endif
 

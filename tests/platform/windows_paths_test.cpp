@@ -46,7 +46,7 @@ std::string MissingDrive() {
 // A folder path well past the classic limit of 260 characters, with "/" between its folders,
 // which Kestrin accepts as well as "\".
 std::string LongFolder(const TempFolder& folder) {
-    std::string path = Utf8(folder.path());
+    std::string path = Utf8(folder.Path());
     for (char name = 'a'; name <= 'f'; ++name) path += "/" + std::string(50, name);
     return path;
 }
@@ -91,8 +91,8 @@ TEST(WindowsPaths, ErrorsShowTheLongFullPathWithoutTheExtendedPrefix) {
 TEST(WindowsPaths, NamesOutsideTheAnsiCodePageKeepTheirCharacters) {
     TempFolder folder;
     const char8_t name[] = u8"K\u00E9\u65E5\U0001F600.data";
-    WriteWholeFile(Utf8(folder.path()) + "\\" + reinterpret_cast<const char*>(name), CountingBytes(5));
-    EXPECT_EQ(test::ReadFileBytes(folder.path() / name), CountingBytes(5));
+    WriteWholeFile(Utf8(folder.Path()) + "\\" + reinterpret_cast<const char*>(name), CountingBytes(5));
+    EXPECT_EQ(test::ReadFileBytes(folder.Path() / name), CountingBytes(5));
 }
 
 struct FileExistsRow {
@@ -105,9 +105,9 @@ class FileExistsOf : public testing::TestWithParam<FileExistsRow> {};
 
 TEST_P(FileExistsOf, HoldsForFilesOnly) {
     TempFolder folder;
-    test::WriteFileBytes(folder.path() / "file.data", CountingBytes(1));
-    std::filesystem::create_directory(folder.path() / "folder");
-    EXPECT_EQ(FileExists(Utf8(folder.path()) + GetParam().path), GetParam().expected);
+    test::WriteFileBytes(folder.Path() / "file.data", CountingBytes(1));
+    std::filesystem::create_directory(folder.Path() / "folder");
+    EXPECT_EQ(FileExists(Utf8(folder.Path()) + GetParam().path), GetParam().expected);
 }
 
 const FileExistsRow FileExistsRows[] = {
@@ -127,7 +127,7 @@ class CreateFoldersOf : public testing::TestWithParam<CreateFoldersRow> {};
 
 TEST_P(CreateFoldersOf, MakesMissingParentsAndAcceptsExistingFolders) {
     TempFolder folder;
-    const std::string path = Utf8(folder.path()) + GetParam().path;
+    const std::string path = Utf8(folder.Path()) + GetParam().path;
     EXPECT_EQ(ErrorText([&] { CreateFolders(path); }), "no error");
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(path)));
 }
@@ -163,11 +163,11 @@ TEST_P(CreateFoldersOfAMalformedPath, RefusesItBeforeCreatingAnything) {
     const std::string drive = MissingDrive();
     ASSERT_FALSE(drive.empty());
     TempFolder folder;
-    const std::string base = Utf8(folder.path());
+    const std::string base = Utf8(folder.Path());
     const std::string expected = Filled(GetParam().error, base, drive);
     const std::string error = ErrorText([&] { CreateFolders(Filled(GetParam().path, base, drive)); });
     EXPECT_EQ(error.substr(0, expected.size()), expected);
-    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
 const MalformedRow MalformedPaths[] = {

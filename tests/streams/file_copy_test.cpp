@@ -135,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, CopyFileRangeIntoARefusingFile, testing::ValuesIn
 // before is the source's own bytes.
 TEST(CopyFileRange, SourceCutShortWhileOpenIsAReadError) {
     TwoFiles files(4 * MiB);
-    fs::resize_file(files.folder.path() / "source", MiB + 100);
+    fs::resize_file(files.folder.Path() / "source", MiB + 100);
     EXPECT_THROW(CopyFileRange(files.destination, files.source, 0, 4 * MiB), ReadError);
     files.destination.Close();
-    const auto copied = test::ReadFileBytes(files.folder.path() / "copy");
+    const auto copied = test::ReadFileBytes(files.folder.Path() / "copy");
     EXPECT_LE(copied.size(), static_cast<std::size_t>(MiB + 100));
     EXPECT_TRUE(test::SameBytes(copied, CountingBytes(copied.size())));
 }
@@ -212,7 +212,7 @@ TEST(ExtractToFile, CreateErrorNamesTheFullPath) {
     TempFolder folder;
     auto source = SourceWith(folder, CountingBytes(100));
     EXPECT_EQ(ErrorText([&] { ExtractToFile(source, 0, 10, folder / "missing/out.data"); }),
-              "Cannot create file \"" + (folder.path() / "missing" / "out.data").string() + "\". " +
+              "Cannot create file \"" + (folder.Path() / "missing" / "out.data").string() + "\". " +
                   test::OsFailureText(test::OsFailure::MissingFolder));
 }
 
@@ -239,7 +239,7 @@ TEST_P(ExtractToFileClosing, WithAFailureIsAWriteErrorAndRemovesTheFile) {
         const test::ClosesFail closesFail;
         EXPECT_THROW(ExtractToFile(source, 0, 10, folder / "out.data"), WriteError);
     }
-    EXPECT_EQ(test::FolderNames(folder.path()), std::vector<std::string>{"source"});
+    EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"source"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ExtractToFileClosing, testing::ValuesIn(ExistingRows), test::RowName());
@@ -285,7 +285,7 @@ TEST_P(ExtractToFileWriting, ThatIsRefusedIsAWriteErrorAndRemovesTheFile) {
         const FileSizeLimit limit(100000);
         EXPECT_THROW(ExtractToFile(source, 0, GetParam().count, folder / "out.data"), WriteError);
     }
-    EXPECT_EQ(test::FolderNames(folder.path()), std::vector<std::string>{"source"});
+    EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"source"});
 }
 
 const RefusedWriteRow RefusedWrites[] = {

@@ -143,10 +143,10 @@ class OpenIfFileOf : public testing::TestWithParam<OpenIfFileRow> {};
 TEST_P(OpenIfFileOf, OpensNothing) {
     TempFolder folder;
     test::WriteFileBytes(folder / "data.bin", CountingBytes(50));
-    fs::create_directory(folder.path() / "folder.bin");
+    fs::create_directory(folder.Path() / "folder.bin");
 #ifndef _WIN32
-    fs::create_symlink(folder.path() / "data.bin", folder.path() / "link.bin");
-    fs::create_symlink(folder.path() / "gone.bin", folder.path() / "dangling.bin");
+    fs::create_symlink(folder.Path() / "data.bin", folder.Path() / "link.bin");
+    fs::create_symlink(folder.Path() / "gone.bin", folder.Path() / "dangling.bin");
     ASSERT_EQ(::mkfifo((folder / "pipe.bin").c_str(), 0600), 0);
 #endif
     EXPECT_FALSE(FileStream::OpenIfFile(folder / GetParam().path).has_value());
@@ -191,12 +191,12 @@ class FileStreamFailure : public testing::TestWithParam<OpenFailureRow> {};
 TEST_P(FileStreamFailure, NamesTheFullPathAndTheReason) {
     const auto& row = GetParam();
     TempFolder folder;
-    fs::create_directory(folder.path() / "folder");
+    fs::create_directory(folder.Path() / "folder");
     const auto workingFolder = fs::current_path();
-    fs::current_path(folder.path());
+    fs::current_path(folder.Path());
     const std::string error = ErrorText([&] { FileStream file(row.path, row.mode); });
     fs::current_path(workingFolder);
-    const auto shown = folder.path() / fs::path(row.shownPath).make_preferred();
+    const auto shown = folder.Path() / fs::path(row.shownPath).make_preferred();
     EXPECT_EQ(error, std::string(row.what) + " \"" + shown.string() + "\". " + test::OsFailureText(row.failure));
 }
 
@@ -229,7 +229,7 @@ TEST(FileStream, CreateBesideMakesANewFileOfItsOwnNameEachTime) {
     auto two = FileStream::CreateBeside(target, second);
     EXPECT_NE(first, second);
     for (const auto& path : {first, second}) {
-        EXPECT_EQ(fs::path(path).parent_path(), folder.path());
+        EXPECT_EQ(fs::path(path).parent_path(), folder.Path());
         EXPECT_EQ(fs::file_size(path), 0u);
     }
     EXPECT_FALSE(fs::exists(target));
@@ -252,7 +252,7 @@ class CreateBesideWithPermissions : public testing::TestWithParam<PermissionsRow
 TEST_P(CreateBesideWithPermissions, TakesThoseOfTheOtherFile) {
     TempFolder folder;
     test::WriteFileBytes(folder / "source", CountingBytes(5));
-    fs::permissions(folder.path() / "source", GetParam().permissions);
+    fs::permissions(folder.Path() / "source", GetParam().permissions);
     FileStream source(folder / "source", FileStream::Mode::OpenRead);
     const mode_t mask = ::umask(0077);
     std::string path;
@@ -273,7 +273,7 @@ TEST(FileStream, CreateBesideNamesTheTargetWhenItFails) {
     TempFolder folder;
     std::string path;
     EXPECT_EQ(ErrorText([&] { FileStream::CreateBeside(folder / "missing/game.forge.NEW", path); }),
-              "Cannot create file \"" + (folder.path() / "missing" / "game.forge.NEW").string() + "\". " +
+              "Cannot create file \"" + (folder.Path() / "missing" / "game.forge.NEW").string() + "\". " +
                   test::OsFailureText(test::OsFailure::MissingFolder));
 }
 

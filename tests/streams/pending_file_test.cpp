@@ -54,7 +54,7 @@ TEST_P(PendingFileOf, CommitPutsTheFileInPlaceOfTheTarget) {
     {
         PendingFile pending(target_);
         pending.Stream().WriteExact(CountingBytes(5).data(), 5);
-        const auto names = test::FolderNames(folder_.path());
+        const auto names = test::FolderNames(folder_.Path());
         ASSERT_EQ(names.size(), GetParam().existing ? 2u : 1u);
         const std::string temporary = names.front() == "game.forge.NEW" ? names.back() : names.front();
         EXPECT_TRUE(temporary.starts_with("game.forge.NEW.") && temporary.ends_with(".partial")) << temporary;
@@ -64,7 +64,7 @@ TEST_P(PendingFileOf, CommitPutsTheFileInPlaceOfTheTarget) {
         }
         pending.Commit();
     }
-    EXPECT_EQ(test::FolderNames(folder_.path()), std::vector<std::string>{"game.forge.NEW"});
+    EXPECT_EQ(test::FolderNames(folder_.Path()), std::vector<std::string>{"game.forge.NEW"});
     EXPECT_EQ(test::ReadFileBytes(target_), CountingBytes(5));
 }
 
@@ -75,10 +75,10 @@ TEST_P(PendingFileOf, WithoutACommitLeavesNothingBehind) {
         pending.Stream().WriteExact(CountingBytes(5).data(), 5);
     }
     if (GetParam().existing) {
-        EXPECT_EQ(test::FolderNames(folder_.path()), std::vector<std::string>{"game.forge.NEW"});
+        EXPECT_EQ(test::FolderNames(folder_.Path()), std::vector<std::string>{"game.forge.NEW"});
         EXPECT_EQ(test::ReadFileBytes(target_), (Bytes{'o', 'l', 'd'}));
     } else {
-        EXPECT_TRUE(fs::is_empty(folder_.path()));
+        EXPECT_TRUE(fs::is_empty(folder_.Path()));
     }
 }
 
@@ -90,7 +90,7 @@ TEST(PendingFile, TwoAtOnceWriteTemporariesOfTheirOwn) {
     PendingFile second(target);
     first->Stream().WriteExact(CountingBytes(3, 1).data(), 3);
     second.Stream().WriteExact(CountingBytes(4, 2).data(), 4);
-    EXPECT_EQ(test::FolderNames(folder.path()).size(), 2u);
+    EXPECT_EQ(test::FolderNames(folder.Path()).size(), 2u);
     first->Commit();
     first.reset();
     EXPECT_EQ(test::ReadFileBytes(target), CountingBytes(3, 1));
@@ -100,7 +100,7 @@ TEST(PendingFile, TwoAtOnceWriteTemporariesOfTheirOwn) {
 
 // The names in the folder as the platform lists them: UTF-8 on every OS.
 std::vector<std::string> ListedNames(const TempFolder& folder) {
-    platform::FolderListing listing(folder.path().string());
+    platform::FolderListing listing(folder.Path().string());
     std::vector<std::string> names;
     std::string name;
     platform::ItemKind kind{};
@@ -114,7 +114,7 @@ TEST(PendingFile, TargetOfTheLongestNameGetsATemporaryThatFits) {
     TempFolder folder;
     std::string name = "a";
     while (name.size() + 2 <= 255) name += "\xC3\xA9";
-    const std::string target = test::Utf8(folder.path() / test::FromUtf8(name));
+    const std::string target = test::Utf8(folder.Path() / test::FromUtf8(name));
     PendingFile pending(target);
     const auto names = ListedNames(folder);
     ASSERT_EQ(names.size(), 1u);
@@ -134,7 +134,7 @@ TEST(PendingFile, FolderAtTheTargetIsItsCreateError) {
     fs::create_directory(target);
     EXPECT_EQ(test::ErrorText([&] { PendingFile pending(target); }),
               "Cannot create file \"" + target + "\". " + test::OsFailureText(test::OsFailure::FolderAsFile));
-    EXPECT_EQ(test::FolderNames(folder.path()), std::vector<std::string>{"game.forge.NEW"});
+    EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"game.forge.NEW"});
     EXPECT_TRUE(fs::is_empty(target));
 }
 
@@ -142,7 +142,7 @@ TEST(PendingFile, MissingFolderIsTheTargetsCreateError) {
     TempFolder folder;
     const std::string target = folder / "missing/game.forge.NEW";
     EXPECT_EQ(test::ErrorText([&] { PendingFile pending(target); }),
-              "Cannot create file \"" + (folder.path() / "missing" / "game.forge.NEW").string() + "\". " +
+              "Cannot create file \"" + (folder.Path() / "missing" / "game.forge.NEW").string() + "\". " +
                   test::OsFailureText(test::OsFailure::MissingFolder));
 }
 
@@ -152,7 +152,7 @@ TEST(PendingFile, MissingFolderIsTheTargetsCreateError) {
 TEST(PendingFile, TakesThePermissionsOfTheFileGiven) {
     TempFolder folder;
     test::WriteFileBytes(folder / "game.forge", CountingBytes(5));
-    fs::permissions(folder.path() / "game.forge", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(folder.Path() / "game.forge", fs::perms::owner_read | fs::perms::owner_write);
     FileStream source(folder / "game.forge", FileStream::Mode::OpenRead);
     const std::string target = folder / "game.forge.NEW";
     {

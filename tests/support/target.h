@@ -51,7 +51,7 @@ private:
 struct Session {
     TempFolder folder;
 
-    std::filesystem::path Path(const std::string& name) const { return folder.path() / name; }
+    std::filesystem::path Path(const std::string& name) const { return folder.Path() / name; }
     // The full path of `name` as the target prints it.
     std::string Shown(const std::string& name) const { return Target::Current().Shown(Path(name)); }
     // The names in the folder, or in its sub-folder `name`, sorted: a temporary left behind
@@ -63,11 +63,11 @@ struct Session {
     }
 
     ProcessResult Run(const std::vector<std::string>& arguments, const ProcessOptions& options = {}) const {
-        return Target::Current().Run(Target::Current().Executable(), arguments, folder.path(), options);
+        return Target::Current().Run(Target::Current().Executable(), arguments, folder.Path(), options);
     }
     std::unique_ptr<RunningProcess> Start(const std::vector<std::string>& arguments,
                                           const ProcessOptions& options = {}) const {
-        return Target::Current().Start(arguments, folder.path(), options);
+        return Target::Current().Start(arguments, folder.Path(), options);
     }
 };
 
