@@ -9,7 +9,9 @@
 #include <functional>
 #include <utility>
 
+#include "anvil/versions.h"
 #include "fixtures/forge_builder.h"
+#include "tests/support/row_name.h"
 #include "tests/support/target.h"
 #include "tests/support/transcript.h"
 
@@ -17,6 +19,7 @@ namespace kestrin::test {
 namespace {
 
 namespace fs = std::filesystem;
+using test::PrintTo;
 
 const std::string RangeError = "ERROR: Range check error";
 const std::string PastEnd = "ERROR: The archive's tables run past its end.";
@@ -89,7 +92,7 @@ Bytes WithName(int32_t version, const Bytes& name) {
 }
 
 struct Case {
-    std::string what;
+    std::string name;
     Bytes archive;
     Lines exportLines;  // after the announcement and its empty line
     Lines importLines;
@@ -192,34 +195,33 @@ bool Completes(const Lines& lines) { return !Fails(lines) && lines.size() >= 2 &
 // A run that printed an "ERROR: " line, "Done." after it or not, ends with status 1.
 int StatusOf(const Lines& lines) { return Fails(lines) ? 1 : 0; }
 
-TEST(CraftedArchive, ExportWritesTheEntriesOrStopsWithOneError) {
-    for (const auto& c : Cases()) {
-        Session session;
-        WriteFileBytes(session.folder.Path() / "a.forge", c.archive);
-        const auto result = session.Run({"-e", "a.forge", "out"});
-        EXPECT_EQ(result.status, StatusOf(c.exportLines)) << c.what;
-        EXPECT_EQ(result.lines, Transcript("Exporting", c.exportLines)) << c.what;
-        EXPECT_EQ(ReadFileBytes(session.folder.Path() / "a.forge"), c.archive) << c.what;
-    }
+class CraftedArchive : public testing::TestWithParam<Case> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CraftedArchive, testing::ValuesIn(Cases()), RowName());
+
+TEST_P(CraftedArchive, ExportWritesTheEntriesOrStopsWithOneError) {
+    const Case& c = GetParam();
+    Session session;
+    WriteFileBytes(session.Path("a.forge"), c.archive);
+    const auto result = session.Run({"-e", "a.forge", "out"});
+    EXPECT_EQ(result.status, StatusOf(c.exportLines));
+    EXPECT_EQ(result.lines, Transcript("Exporting", c.exportLines));
+    EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), c.archive);
 }
 
-TEST(CraftedArchive, ImportRebuildsOrStopsWithOneErrorAndNeverLeavesAPartialArchive) {
-    for (const auto& c : Cases()) {
-        Session session;
-        const auto folder = session.folder.Path();
-        WriteFileBytes(folder / "a.forge", c.archive);
-        const auto result = session.Run({"-i", "a.forge", "out"});
-        EXPECT_EQ(result.status, StatusOf(c.importLines)) << c.what;
-        EXPECT_EQ(result.lines, Transcript("Importing", c.importLines)) << c.what;
-        EXPECT_EQ(ReadFileBytes(folder / "a.forge"), c.archive) << c.what;
-        EXPECT_EQ(fs::exists(folder / "a.forge.NEW"), Completes(c.importLines)) << c.what;
-        for (const auto& item : fs::directory_iterator(folder))
-            EXPECT_TRUE(item.path().filename() == "a.forge" || item.path().filename() == "a.forge.NEW" ||
-                        item.path().filename() == "out")
-                << c.what << ": " << item.path();
-        if (c.rebuildIsSource) {
-            EXPECT_EQ(ReadFileBytes(folder / "a.forge.NEW"), c.archive) << c.what;
-        }
+TEST_P(CraftedArchive, ImportRebuildsOrStopsWithOneErrorAndNeverLeavesAPartialArchive) {
+    const Case& c = GetParam();
+    Session session;
+    WriteFileBytes(session.Path("a.forge"), c.archive);
+    const auto result = session.Run({"-i", "a.forge", "out"});
+    EXPECT_EQ(result.status, StatusOf(c.importLines));
+    EXPECT_EQ(result.lines, Transcript("Importing", c.importLines));
+    EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), c.archive);
+    EXPECT_EQ(fs::exists(session.Path("a.forge.NEW")), Completes(c.importLines));
+    for (const auto& name : session.Names())
+        EXPECT_TRUE(name == "a.forge" || name == "a.forge.NEW" || name == "out") << name << " was left behind";
+    if (c.rebuildIsSource) {
+        EXPECT_EQ(ReadFileBytes(session.Path("a.forge.NEW")), c.archive);
     }
 }
 
@@ -235,21 +237,12 @@ Bytes TablesOnly(int32_t version, int32_t count) {
     return bytes;
 }
 
-Lines FolderContents(const fs::path& folder) {
-    Lines names;
-    for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-constexpr int32_t AllVersions[] = {25, 26, 27, 28, 29};
-
 // Far below what reading the tables of a declared count once took (hundreds of MiB for a
 // million entries), and above what any run of these small archives needs.
 constexpr int64_t SmallPeakKiB = 64 * 1024;
 
 TEST(CraftedCount, TablesPastTheEndAreRefusedBeforeAnythingIsWritten) {
-    for (const int32_t version : AllVersions) {
+    for (const int32_t version : anvil::ArchiveVersions::Versions) {
         for (const int32_t count : {4, 1000000, 0x7FFFFFFF}) {
             const Bytes archive = TablesOnly(version, count);
             for (const auto& [option, action] : {std::pair{"-e", "Exporting"}, std::pair{"-i", "Importing"}}) {
@@ -260,7 +253,7 @@ TEST(CraftedCount, TablesPastTheEndAreRefusedBeforeAnythingIsWritten) {
                 const auto result = session.Run({option, "a.forge", "out"});
                 EXPECT_EQ(result.status, 1) << what;
                 EXPECT_EQ(result.lines, Transcript(action, {PastEnd})) << what;
-                EXPECT_EQ(FolderContents(folder), Lines{"a.forge"}) << what;
+                EXPECT_EQ(FolderNames(folder), Lines{"a.forge"}) << what;
                 EXPECT_EQ(ReadFileBytes(folder / "a.forge"), archive) << what;
                 EXPECT_GT(result.peakMemoryKiB, 0) << what;
                 EXPECT_LT(result.peakMemoryKiB, SmallPeakKiB) << what;
@@ -273,7 +266,7 @@ TEST(CraftedCount, TablesPastTheEndAreRefusedBeforeAnythingIsWritten) {
 // those records the archive is refused before anything is written, as when its tables run past
 // its end.
 TEST(CraftedCount, TablesEndingAtTheEndOfTheFileAreRead) {
-    for (const int32_t version : AllVersions) {
+    for (const int32_t version : anvil::ArchiveVersions::Versions) {
         const Bytes archive = TablesOnly(version, 3);
         const std::string what = "v" + std::to_string(version);
         if (version <= 26) {
@@ -283,7 +276,7 @@ TEST(CraftedCount, TablesEndingAtTheEndOfTheFileAreRead) {
                 const auto result = session.Run({option, "a.forge", "out"});
                 EXPECT_EQ(result.status, 1) << what << " " << option;
                 EXPECT_EQ(result.lines, Transcript(action, {RecordsPastEnd})) << what << " " << option;
-                EXPECT_EQ(FolderContents(session.folder.Path()), Lines{"a.forge"}) << what << " " << option;
+                EXPECT_EQ(FolderNames(session.folder.Path()), Lines{"a.forge"}) << what << " " << option;
             }
             continue;
         }
@@ -294,7 +287,7 @@ TEST(CraftedCount, TablesEndingAtTheEndOfTheFileAreRead) {
             const auto result = session.Run({"-e", "a.forge", "out"});
             EXPECT_EQ(result.status, 0) << what;
             EXPECT_EQ(result.lines, Transcript("Exporting", ExportsAll(Names))) << what;
-            EXPECT_EQ(FolderContents(folder / "out"), (Lines{"0-a.data", "1-b.data", "2-c.data"})) << what;
+            EXPECT_EQ(FolderNames(folder / "out"), (Lines{"0-a.data", "1-b.data", "2-c.data"})) << what;
         }
         {
             Session session;
@@ -303,7 +296,7 @@ TEST(CraftedCount, TablesEndingAtTheEndOfTheFileAreRead) {
             const auto result = session.Run({"-i", "a.forge", "out"});
             EXPECT_EQ(result.status, 0) << what;
             EXPECT_EQ(result.lines, Transcript("Importing", Importing(Names, Finished))) << what;
-            EXPECT_EQ(FolderContents(folder), (Lines{"a.forge", "a.forge.NEW", "out"})) << what;
+            EXPECT_EQ(FolderNames(folder), (Lines{"a.forge", "a.forge.NEW", "out"})) << what;
         }
     }
 }

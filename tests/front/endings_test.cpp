@@ -17,6 +17,7 @@
 #include <set>
 
 #include "fixtures/forge_builder.h"
+#include "tests/support/row_name.h"
 #include "tests/support/target.h"
 #include "tests/support/transcript.h"
 
@@ -24,6 +25,7 @@ namespace kestrin::test {
 namespace {
 
 namespace fs = std::filesystem;
+using test::PrintTo;
 
 ForgeFixture ThreeEntries(int32_t version = 27) {
     ForgeFixture fixture;
@@ -55,7 +57,7 @@ std::string NotUsed(const std::string& name, const std::string& why) { return "N
 constexpr const char* NoEntry = " matches no entry.";
 
 struct Row {
-    std::string what;
+    std::string name;
     bool windowsToo;
     std::function<void(const Session&)> prepare;
     std::vector<std::string> arguments;
@@ -239,8 +241,22 @@ std::vector<Row> PosixRows() {
     };
 }
 
-void RunRow(const Row& row) {
-    SCOPED_TRACE(row.what);
+// The rows that apply to the target's OS.
+std::vector<Row> RowsOfTheTarget() {
+    std::vector<Row> rows;
+    for (auto& row : Rows())
+        if (row.windowsToo || !Target::Current().IsWindows()) rows.push_back(std::move(row));
+    if (!Target::Current().IsWindows())
+        for (auto& row : PosixRows()) rows.push_back(std::move(row));
+    return rows;
+}
+
+class EachRun : public testing::TestWithParam<Row> {};
+
+INSTANTIATE_TEST_SUITE_P(Endings, EachRun, testing::ValuesIn(RowsOfTheTarget()), RowName());
+
+TEST_P(EachRun, EndsAsItsOutcomeIs) {
+    const Row& row = GetParam();
     Session session;
     row.prepare(session);
     const auto result = session.Run(row.arguments, row.options);
@@ -248,13 +264,6 @@ void RunRow(const Row& row) {
     EXPECT_EQ(result.status, row.status);
     EXPECT_EQ(result.lines, row.lines(session));
     row.check(session);
-}
-
-TEST(Endings, EachRunEndsAsItsOutcomeIs) {
-    for (const auto& row : Rows())
-        if (row.windowsToo || !Target::Current().IsWindows()) RunRow(row);
-    if (!Target::Current().IsWindows())
-        for (const auto& row : PosixRows()) RunRow(row);
 }
 
 // Interrupted part way, an export still shows the line of every file it leaves: the lines that

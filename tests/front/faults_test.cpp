@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "fixtures/forge_builder.h"
+#include "tests/support/row_name.h"
 #include "tests/support/target.h"
 #include "tests/support/transcript.h"
 
@@ -21,6 +22,7 @@ namespace kestrin::test {
 namespace {
 
 namespace fs = std::filesystem;
+using test::PrintTo;
 
 // Entry 1 is larger than the file-size limit of the cases that set one; entry 0 fits the limit.
 constexpr uint64_t FileSizeLimit = 65536;
@@ -47,7 +49,7 @@ std::string CannotCreate(const Session& s, const std::string& name, int error) {
 }
 
 struct Fault {
-    std::string what;
+    std::string name;
     std::string option;
     std::string folder;  // the output folder argument
     std::function<void(const Session&)> prepare;
@@ -127,25 +129,28 @@ const Fault Faults[] = {
      [](const Session& s) { EXPECT_TRUE(fs::is_empty(s.Path("a.forge.NEW"))); }},
 };
 
-TEST(FaultsDuringARun, EachEndsWithItsErrorAndKeepsWhatWasComplete) {
-    for (const auto& fault : Faults) {
-        Session session;
-        WriteFileBytes(session.Path("a.forge"), Archive);
-        fault.prepare(session);
-        const auto result = session.Run({fault.option, "a.forge", fault.folder}, {.fileSizeLimit = fault.fileSizeLimit});
-        Lines expected = Banner;
-        const std::string action = fault.option == "-e" ? "Exporting" : "Importing";
-        // The announcement shows the folder's last component.
-        expected.insert(expected.end(),
-                        {action + " files from a.forge to " + fs::path(fault.folder).filename().string() + "...", ""});
-        const Lines tail = fault.tail(session);
-        expected.insert(expected.end(), tail.begin(), tail.end());
-        EXPECT_EQ(result.status, fault.status) << fault.what;
-        EXPECT_EQ(result.lines, expected) << fault.what;
-        EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), Archive) << fault.what;
-        EXPECT_TRUE(NoTemporary(session)) << fault.what;
-        fault.check(session);
-    }
+class EachFault : public testing::TestWithParam<Fault> {};
+
+INSTANTIATE_TEST_SUITE_P(Faults, EachFault, testing::ValuesIn(Faults), RowName());
+
+TEST_P(EachFault, EndsWithItsErrorAndKeepsWhatWasComplete) {
+    const Fault& fault = GetParam();
+    Session session;
+    WriteFileBytes(session.Path("a.forge"), Archive);
+    fault.prepare(session);
+    const auto result = session.Run({fault.option, "a.forge", fault.folder}, {.fileSizeLimit = fault.fileSizeLimit});
+    Lines expected = Banner;
+    const std::string action = fault.option == "-e" ? "Exporting" : "Importing";
+    // The announcement shows the folder's last component.
+    expected.insert(expected.end(),
+                    {action + " files from a.forge to " + fs::path(fault.folder).filename().string() + "...", ""});
+    const Lines tail = fault.tail(session);
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(result.status, fault.status);
+    EXPECT_EQ(result.lines, expected);
+    EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), Archive);
+    EXPECT_TRUE(NoTemporary(session));
+    fault.check(session);
 }
 
 // A rebuild shows each entry before its bytes are written, and ends at the first failure with

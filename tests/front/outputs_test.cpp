@@ -51,6 +51,11 @@ TEST(OutputNames, ExportingOverAnEarlierExportTakesTheMemoryOfAFreshOne) {
 // it took, 20 bytes an entry. Measured on archives of 100,000 and 400,000 empty entries, rebuilt
 // from their exports.
 TEST(OutputNames, MemoryDoesNotGrowWithTheEntryCount) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps freed memory aside for a while to catch its use: a program that frees as
+    // much as it takes grows with the work it does.
+    GTEST_SKIP() << "a sanitized program keeps what it frees";
+#endif
     struct Peaks {
         long exportKiB;
         long rebuildKiB;
