@@ -13,22 +13,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kestrin::test;
 
-ForgeFixture Fixture(const SampleLayout& layout) {
-    return SampleFixture(layout, {
-                                     {NameBytes("readme"), CountingBytes(300, 1)},
-                                     {NameBytes("dir/m\xC3\xBAsica.ogg"), CountingBytes(40, 2)},
-                                     {NameBytes("empty"), Bytes{}},
-                                 });
-}
-
-// The samples' layouts, and the two whose second block no sample has: an AC1 archive that carries
-// one, and version 29.
-std::vector<ForgeFixture> Layouts() {
-    std::vector<ForgeFixture> layouts;
-    for (const auto& layout : SampleLayouts) layouts.push_back(Fixture(layout));
-    for (const SampleLayout& layout : {SampleLayout{"v25-ac1-chained", 25, true, true}, SampleLayout{"v29-chained", 29, false, true}})
-        layouts.push_back(Fixture(layout));
-    return layouts;
+ForgeFixture Fixture(const ArchiveLayout& layout) {
+    return FixtureOf(layout, {
+                                 {NameBytes("readme"), CountingBytes(300, 1)},
+                                 {NameBytes("dir/m\xC3\xBAsica.ogg"), CountingBytes(40, 2)},
+                                 {NameBytes("empty"), Bytes{}},
+                             });
 }
 
 // Entry counts that a few bytes of a crafted archive can declare.
@@ -37,9 +27,9 @@ constexpr int32_t CraftedCounts[] = {1000000, 0x7FFFFFFF};
 // Every layout as built, then each with every crafted count.
 std::vector<Bytes> Archives() {
     std::vector<Bytes> archives;
-    const auto layouts = Layouts();
-    for (const auto& fixture : layouts) archives.push_back(BuildForge(fixture));
-    for (const auto& fixture : layouts) {
+    for (const auto& layout : RebuildLayouts) archives.push_back(BuildForge(Fixture(layout)));
+    for (const auto& layout : RebuildLayouts) {
+        const auto fixture = Fixture(layout);
         for (const int32_t count : CraftedCounts) {
             Bytes archive = BuildForge(fixture);
             PutInt32(archive, LayoutOf(fixture).fileDataOffset, count);

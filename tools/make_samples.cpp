@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     for (const auto& layout : SampleLayouts)
-        WriteFileBytes(folder / (std::string(layout.name) + ".forge"), BuildForge(SampleFixture(layout, SampleEntries())));
+        WriteFileBytes(folder / (std::string(layout.name) + ".forge"), BuildForge(FixtureOf(layout, SampleEntries())));
     return 0;
 }

@@ -32,7 +32,7 @@ std::vector<FixtureEntry> Entries() {
     };
 }
 
-class PastFourGiB : public testing::TestWithParam<RebuildLayout> {
+class PastFourGiB : public testing::TestWithParam<ArchiveLayout> {
 protected:
     void SetUp() override {
         const auto layout = LayoutOf(fixture_);

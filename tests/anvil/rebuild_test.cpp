@@ -55,8 +55,8 @@ ForgeFixture Fixture(int32_t version, bool ac1 = false, bool secondBlock = false
     return FixtureOf({"", version, ac1, secondBlock}, FourEntries());
 }
 
-std::vector<RebuildLayout> LayoutsWhere(const std::function<bool(const RebuildLayout&)>& keep) {
-    std::vector<RebuildLayout> layouts;
+std::vector<ArchiveLayout> LayoutsWhere(const std::function<bool(const ArchiveLayout&)>& keep) {
+    std::vector<ArchiveLayout> layouts;
     std::copy_if(std::begin(RebuildLayouts), std::end(RebuildLayouts), std::back_inserter(layouts), keep);
     return layouts;
 }
@@ -111,11 +111,11 @@ std::vector<int64_t> EntryStarts(const Bytes& rebuilt, const ForgeFixture& fixtu
 TEST(RebuildLayouts, CoverEveryVersion) {
     for (const int32_t version : anvil::ArchiveVersions::Versions)
         EXPECT_TRUE(std::any_of(std::begin(RebuildLayouts), std::end(RebuildLayouts),
-                                [&](const RebuildLayout& layout) { return layout.version == version; }))
+                                [&](const ArchiveLayout& layout) { return layout.version == version; }))
             << version;
 }
 
-class EveryLayout : public testing::TestWithParam<RebuildLayout> {
+class EveryLayout : public testing::TestWithParam<ArchiveLayout> {
 protected:
     ForgeFixture LayoutFixture() const { return FixtureOf(GetParam(), FourEntries()); }
 };
@@ -200,7 +200,7 @@ TEST_P(EveryLayout, ReplacedEntriesTakeTheFilesBytesAndSizes) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(SameBytes(ReadFileBytes(out + FourNames[i] + ".data"), expected[i])) << i;
 }
 
-class LargeEntries : public testing::TestWithParam<RebuildLayout> {};
+class LargeEntries : public testing::TestWithParam<ArchiveLayout> {};
 
 // Large entries go from file to file rather than gathered with the small ones: their bytes land
 // exactly where the small ones would, with the records and padding around them.
@@ -357,7 +357,7 @@ const KindRow KindRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Markers, Version25Kind, testing::ValuesIn(KindRows), RowName());
 
-class CarriedSecondBlock : public testing::TestWithParam<RebuildLayout> {};
+class CarriedSecondBlock : public testing::TestWithParam<ArchiveLayout> {};
 
 // The block's record moves behind the last entry with the tables behind it; the link to it and
 // its table offsets move by the same distance, its own link stays.
@@ -384,10 +384,10 @@ TEST_P(CarriedSecondBlock, MovesToTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CarriedSecondBlock,
-                         testing::ValuesIn(LayoutsWhere([](const RebuildLayout& layout) { return layout.secondBlock; })),
+                         testing::ValuesIn(LayoutsWhere([](const ArchiveLayout& layout) { return layout.secondBlock; })),
                          RowName());
 
-class UncarriedSecondBlock : public testing::TestWithParam<RebuildLayout> {};
+class UncarriedSecondBlock : public testing::TestWithParam<ArchiveLayout> {};
 
 TEST_P(UncarriedSecondBlock, EndsTheRebuildWithTheLastEntry) {
     const auto fixture = FixtureOf(GetParam(), FourEntries());
@@ -402,7 +402,7 @@ TEST_P(UncarriedSecondBlock, EndsTheRebuildWithTheLastEntry) {
     EXPECT_EQ(bench.progress.events, EntryEvents(FourNames, FourSizes));
 }
 
-const RebuildLayout UncarriedLayouts[] = {
+const ArchiveLayout UncarriedLayouts[] = {
     {"V25", 25, false, true},
     {"V26", 26, false, true},
     {"V27", 27, false, true},
@@ -428,7 +428,7 @@ TEST(Rebuild, SecondBlockRecordPastTheEndCarriesZerosAndNoTail) {
     EXPECT_EQ(Bytes(rebuilt.begin() + moved, rebuilt.end()), expected);
 }
 
-class NoEntries : public testing::TestWithParam<RebuildLayout> {};
+class NoEntries : public testing::TestWithParam<ArchiveLayout> {};
 
 TEST_P(NoEntries, CopiesTheArchiveAsItIs) {
     const auto original = BuildForge(FixtureOf(GetParam(), {}));
@@ -440,7 +440,7 @@ TEST_P(NoEntries, CopiesTheArchiveAsItIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, NoEntries,
-                         testing::ValuesIn(LayoutsWhere([](const RebuildLayout& layout) { return layout.secondBlock; })),
+                         testing::ValuesIn(LayoutsWhere([](const ArchiveLayout& layout) { return layout.secondBlock; })),
                          RowName());
 
 struct MisplacedTablesRow {

@@ -12,11 +12,11 @@
 namespace kestrin::test {
 namespace {
 
-class Sample : public testing::TestWithParam<SampleLayout> {};
+class Sample : public testing::TestWithParam<ArchiveLayout> {};
 
 TEST_P(Sample, IsTheBuildersArchiveByteForByte) {
     const auto stored = std::filesystem::path(KESTRIN_SAMPLES) / (std::string(GetParam().name) + ".forge");
-    EXPECT_TRUE(SameBytes(ReadFileBytes(stored), BuildForge(SampleFixture(GetParam(), SampleEntries())))) << stored;
+    EXPECT_TRUE(SameBytes(ReadFileBytes(stored), BuildForge(FixtureOf(GetParam(), SampleEntries())))) << stored;
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Sample, testing::ValuesIn(SampleLayouts), RowName());

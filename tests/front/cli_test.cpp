@@ -381,12 +381,7 @@ TEST(CommandLine, AnInterruptedRebuildLeavesNoTemporary) {
         run->Signal(signal);
         const auto result = run->Finish();
         EXPECT_FALSE(result.timedOut);
-        // Windows console programs end with STATUS_CONTROL_C_EXIT, of which the status Wine
-        // gives Linux keeps the low byte.
-        if (target.IsWindows())
-            EXPECT_NE(result.status, 0);
-        else
-            EXPECT_EQ(result.signal, signal);
+        EXPECT_TRUE(target.EndedByInterrupt(result, signal)) << "status " << result.status << ", signal " << result.signal;
         // Windows removes a file marked for deletion as the process ends; Wine's server does so
         // only once it notices the end, which can come a moment after.
         const Lines expected = {"a.forge", "a.forge.NEW", "out"};

@@ -290,10 +290,7 @@ TEST(Endings, AnInterruptedExportShowsALineForEveryFileItLeaves) {
         run->Signal(signal);
         const auto result = run->Finish();
         EXPECT_FALSE(result.timedOut);
-        if (target.IsWindows())
-            EXPECT_NE(result.status, 0);
-        else
-            EXPECT_EQ(result.signal, signal);
+        EXPECT_TRUE(target.EndedByInterrupt(result, signal)) << "status " << result.status << ", signal " << result.signal;
         for (const auto& rest : result.lines)
             if (rest.rfind("Exporting ", 0) == 0) shown.insert(rest.substr(10));
         const auto left = session.Names("out");

@@ -35,9 +35,9 @@ std::vector<FixtureEntry> Entries() {
 
 std::string ExportName(std::size_t index) { return std::to_string(index) + "-" + EntryNames[index] + ".data"; }
 
-void WriteLayout(const fs::path& folder, const SampleLayout& layout) {
+void WriteLayout(const fs::path& folder, const ArchiveLayout& layout) {
     const std::string name = layout.name;
-    ForgeFixture fixture = SampleFixture(layout, Entries());
+    ForgeFixture fixture = FixtureOf(layout, Entries());
     WriteFileBytes(folder / (name + ".forge"), BuildForge(fixture));
     fs::create_directories(folder / (name + ".expected"));
     for (std::size_t i = 0; i < fixture.entries.size(); ++i)

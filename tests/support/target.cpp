@@ -73,4 +73,11 @@ std::string Target::FailureText(OsFailure failure) const {
     return windowsFailureTexts_.at(static_cast<std::size_t>(position));
 }
 
+bool Target::EndedByInterrupt(const ProcessResult& result, int signal) const {
+    // STATUS_CONTROL_C_EXIT is 0xC000013A.
+    constexpr int ControlCExitLowByte = 0x3A;
+    if (IsWindows()) return result.status == ControlCExitLowByte;
+    return result.signal == signal;
+}
+
 }  // namespace kestrin::test

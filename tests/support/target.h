@@ -36,6 +36,10 @@ public:
 
     std::string FailureText(OsFailure failure) const;
 
+    // Whether a program ended as its OS ends one interrupted by `signal`: by the signal on Linux;
+    // on Windows with STATUS_CONTROL_C_EXIT, of which the status Wine gives Linux keeps the low byte.
+    bool EndedByInterrupt(const ProcessResult& result, int signal) const;
+
 private:
     Target();
     // The command line that runs `executable` with `arguments` on the target's OS.
