@@ -17,9 +17,8 @@ void Archive<Layout>::ExportAll(const std::string& folder, Progress& progress) {
         const Entry entry = entries.Next();
         progress.EntryStarts(entry);
         const std::string path = folder + ExportedFileName(entry.name);
-        CheckNotTheArchive(file_, path);
         progress.CopyStarts(entry.size);
-        ExtractToFile(file_, entry.dataOffset, entry.size, path);
+        ExtractToFile(file_, entry.dataOffset, entry.size, path, [&] { CheckNotTheArchive(file_, path); });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "anvil/names.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "anvil/messages.h"
@@ -24,10 +25,25 @@ constexpr CharacterRange ControlCharacters[] = {
     {0x2066, 0x2069},  // isolates
 };
 
-bool IsInvalidNameChar(char32_t c) {
+constexpr bool IsInvalidNameChar(char32_t c) {
     return c < 0x80 && std::find(InvalidNameChars.begin(), InvalidNameChars.end(), static_cast<char>(c)) !=
                            InvalidNameChars.end();
 }
+
+constexpr bool IsInControlRanges(char32_t c) {
+    return std::any_of(std::begin(ControlCharacters), std::end(ControlCharacters),
+                       [c](const CharacterRange& range) { return c >= range.first && c <= range.last; });
+}
+
+constexpr bool IsReplaced(char32_t c) { return IsInControlRanges(c) || IsInvalidNameChar(c); }
+
+// Names are mostly ASCII: each such character costs one look in this table, made from the lists
+// above, instead of a decoding.
+constexpr auto ReplacedAscii = [] {
+    std::array<bool, 0x80> replaced{};
+    for (char32_t c = 0; c < 0x80; ++c) replaced[c] = IsReplaced(c);
+    return replaced;
+}();
 
 }  // namespace
 
@@ -38,18 +54,21 @@ std::string DecodeName(const bytes<128>& field) {
     return name;
 }
 
-bool IsControlCharacter(char32_t c) {
-    return std::any_of(std::begin(ControlCharacters), std::end(ControlCharacters),
-                       [c](const CharacterRange& range) { return c >= range.first && c <= range.last; });
-}
+bool IsControlCharacter(char32_t c) { return IsInControlRanges(c); }
 
 std::string SanitizeName(std::string_view name) {
     std::string sanitized;
     sanitized.reserve(name.size());
     for (std::size_t index = 0; index < name.size();) {
+        const auto byte = static_cast<unsigned char>(name[index]);
+        if (byte < 0x80) {
+            sanitized.push_back(ReplacedAscii[byte] ? '_' : name[index]);
+            ++index;
+            continue;
+        }
         const std::size_t start = index;
         const auto c = platform::DecodeCharacter(name, index);
-        if (c && !IsControlCharacter(*c) && !IsInvalidNameChar(*c))
+        if (c && !IsReplaced(*c))
             sanitized.append(name.substr(start, index - start));
         else
             sanitized.push_back('_');

@@ -53,6 +53,8 @@ OsFile OsFile::CreateBeside(const std::string& target, std::string& path, const 
     throw Error("Cannot create file \"" + FullPath(target) + "\". No free temporary name beside it.");
 }
 
+std::optional<OsFile> OsFile::CreateNew(const std::string& path) { return CreateNewIfFree(path, path, nullptr); }
+
 OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_), sizeAtOpen_(other.sizeAtOpen_) {
     other.handle_ = NoHandle;
 }

@@ -16,6 +16,9 @@ public:
     // Puts a new, empty file at the name, replacing whatever non-folder stands there: a file, a
     // link (never followed), a named pipe. A folder at the name stays, and is the create error.
     static OsFile CreateReplacing(const std::string& path);
+    // A new, empty file at the name when nothing stands there; nothing when anything does, a link
+    // or a folder included.
+    static std::optional<OsFile> CreateNew(const std::string& path);
     // Creates a new file of a name no other file has, in the folder of `target`, and stores its
     // name in `path`; a failure is the create error of `target`, the file the user asked for.
     // With `permissionsOf`, the file has that file's permission bits (POSIX) and never more on the

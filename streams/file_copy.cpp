@@ -47,13 +47,19 @@ void CopyFileRange(FileStream& destination, FileStream& source, int64_t position
     CopyPieces(destination, source, count - copied);
 }
 
-void ExtractToFile(FileStream& source, int64_t position, int32_t count, const std::string& path) {
+void ExtractToFile(FileStream& source, int64_t position, int32_t count, const std::string& path,
+                   const std::function<void()>& beforeReplacing) {
     std::optional<FileStream> file;
     std::optional<platform::RemovedOnInterrupt> unfinished;
     {
         // No interrupt finds the new file before it is registered for removal.
         const platform::InterruptsHeld held;
-        file.emplace(path, FileStream::Mode::Create);
+        // Most names are new: only one that is taken costs looking at what stands there.
+        file = FileStream::CreateNew(path);
+        if (!file) {
+            beforeReplacing();
+            file.emplace(path, FileStream::Mode::Create);
+        }
         unfinished.emplace(path);
     }
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "streams/file_stream.h"
@@ -18,10 +19,12 @@ inline constexpr int64_t CopyPieceSize = 61440;
 void CopyFileRange(FileStream& destination, FileStream& source, int64_t position, int64_t count);
 
 // Puts a new file at `path`, in place of whatever non-folder stands there, holding `count` bytes
-// from `position` of the source (none for a count of 0 or below). When the source ends early the
+// from `position` of the source (none for a count of 0 or below). Before anything standing at the
+// name is replaced, `beforeReplacing` may refuse it by raising. When the source ends early the
 // file keeps the whole pieces copied, then the error passes on. A write that fails, at the close
 // too, removes the file: short, it would pass for a complete copy, and an import would take it
 // as the entry's data. An interrupt removes it as well.
-void ExtractToFile(FileStream& source, int64_t position, int32_t count, const std::string& path);
+void ExtractToFile(FileStream& source, int64_t position, int32_t count, const std::string& path,
+                   const std::function<void()>& beforeReplacing);
 
 }  // namespace kestrin

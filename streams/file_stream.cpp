@@ -13,6 +13,12 @@ FileStream FileStream::CreateBeside(const std::string& target, std::string& path
     return FileStream(platform::OsFile::CreateBeside(target, path, permissionsOf ? &permissionsOf->file_ : nullptr));
 }
 
+std::optional<FileStream> FileStream::CreateNew(const std::string& path) {
+    auto file = platform::OsFile::CreateNew(path);
+    if (!file) return std::nullopt;
+    return FileStream(std::move(*file));
+}
+
 std::optional<FileStream> FileStream::OpenIfFile(const std::string& path) {
     auto file = platform::OsFile::OpenReadIfFile(path);
     if (!file) return std::nullopt;

@@ -36,6 +36,8 @@ public:
     // With `permissionsOf`, it has the permission bits of that file.
     static FileStream CreateBeside(const std::string& target, std::string& path,
                                    const FileStream* permissionsOf = nullptr);
+    // A new, empty file at the name when nothing stands there; nothing when anything does.
+    static std::optional<FileStream> CreateNew(const std::string& path);
     // Opens the file for reading when a regular file stands at the name; nothing for a missing
     // name or anything else there, a link included.
     static std::optional<FileStream> OpenIfFile(const std::string& path);

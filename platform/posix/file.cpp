@@ -69,7 +69,7 @@ constexpr mode_t PrivateMode = 0600;
 constexpr mode_t PermissionBits = 0777;
 
 // A new file only: nothing that stands at the name, a link least of all, is written through.
-int CreateNew(const std::string& path, mode_t mode = NewFileMode) {
+int OpenNew(const std::string& path, mode_t mode = NewFileMode) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
@@ -112,14 +112,14 @@ std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
 OsFile OsFile::CreateReplacing(const std::string& path) {
     // Unlinking a folder fails (EISDIR), and that is the error the user sees.
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) RaiseOsError("Cannot create file", path, errno);
-    const int fd = CreateNew(path);
+    const int fd = OpenNew(path);
     if (fd < 0) RaiseOsError("Cannot create file", path, errno);
     return OsFile(fd);
 }
 
 std::optional<OsFile> OsFile::CreateNewIfFree(const std::string& path, const std::string& target,
                                               const OsFile* permissionsOf) {
-    const int fd = CreateNew(path, permissionsOf ? PrivateMode : NewFileMode);
+    const int fd = OpenNew(path, permissionsOf ? PrivateMode : NewFileMode);
     if (fd < 0) {
         if (errno == EEXIST) return std::nullopt;
         RaiseOsError("Cannot create file", target, errno);

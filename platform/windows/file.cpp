@@ -17,7 +17,7 @@ HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 // A new file only, nothing at the name followed. Others may remove it while it is written: the
 // interrupt handler removes a half-written file before the process ends.
-HANDLE CreateNew(const std::wstring& apiPath) {
+HANDLE OpenNew(const std::wstring& apiPath) {
     return ::CreateFileW(apiPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
@@ -71,7 +71,7 @@ OsFile OsFile::CreateReplacing(const std::string& path) {
         const DWORD error = ::GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) RaiseOsError("Cannot create file", path, error);
     }
-    const HANDLE handle = CreateNew(name);
+    const HANDLE handle = OpenNew(name);
     if (handle == INVALID_HANDLE_VALUE) RaiseOsError("Cannot create file", path, ::GetLastError());
     return OsFile(reinterpret_cast<intptr_t>(handle));
 }
@@ -79,7 +79,7 @@ OsFile OsFile::CreateReplacing(const std::string& path) {
 // A new file takes the access rules of its folder, as every file there does.
 // A new file takes the access rules of its folder, as every file there does.
 std::optional<OsFile> OsFile::CreateNewIfFree(const std::string& path, const std::string& target, const OsFile*) {
-    const HANDLE handle = CreateNew(win::ApiPath(path));
+    const HANDLE handle = OpenNew(win::ApiPath(path));
     if (handle != INVALID_HANDLE_VALUE) return OsFile(reinterpret_cast<intptr_t>(handle));
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_EXISTS) return std::nullopt;

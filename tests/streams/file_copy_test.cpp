@@ -144,6 +144,9 @@ TEST(CopyFileRange, SourceCutShortWhileOpenIsAReadError) {
 }
 #endif
 
+// What stands at the output name may be replaced.
+void AnyReplaced() {}
+
 // The file `source` in the folder, holding `bytes` and open for reading.
 FileStream SourceWith(const TempFolder& folder, const Bytes& bytes) {
     test::WriteFileBytes(folder / "source", bytes);
@@ -153,8 +156,25 @@ FileStream SourceWith(const TempFolder& folder, const Bytes& bytes) {
 TEST(ExtractToFile, WritesTheRangeAsAFile) {
     TempFolder folder;
     auto source = SourceWith(folder, CountingBytes(300));
-    ExtractToFile(source, 250, 40, folder / "out.data");
+    ExtractToFile(source, 250, 40, folder / "out.data", AnyReplaced);
     EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), CountingBytes(40, 250));
+}
+
+// Only a name that is taken asks before what stands there is replaced; a refusal leaves it.
+TEST(ExtractToFile, AsksBeforeReplacingOnlyWhatStandsAtTheName) {
+    TempFolder folder;
+    auto source = SourceWith(folder, CountingBytes(300));
+    int asked = 0;
+    const auto refuse = [&] {
+        ++asked;
+        throw Error("refused");
+    };
+    ExtractToFile(source, 0, 10, folder / "new.data", refuse);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(test::ReadFileBytes(folder / "new.data"), CountingBytes(10));
+    EXPECT_EQ(ErrorText([&] { ExtractToFile(source, 20, 10, folder / "new.data", refuse); }), "refused");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(test::ReadFileBytes(folder / "new.data"), CountingBytes(10));
 }
 
 struct NoBytesRow {
@@ -168,7 +188,7 @@ TEST_P(ExtractToFileOfNoBytes, ReplacesTheFileWithAnEmptyOne) {
     TempFolder folder;
     test::WriteFileBytes(folder / "out.data", CountingBytes(20));
     auto source = SourceWith(folder, CountingBytes(100));
-    ExtractToFile(source, 10, GetParam().count, folder / "out.data");
+    ExtractToFile(source, 10, GetParam().count, folder / "out.data", AnyReplaced);
     EXPECT_TRUE(test::ReadFileBytes(folder / "out.data").empty());
 }
 
@@ -193,7 +213,7 @@ TEST_P(ExtractToFileFromAShortSource, KeepsTheWholePiecesReadThenFails) {
     TempFolder folder;
     if (row.existing) test::WriteFileBytes(folder / "out.data", Bytes(500000, 0xEE));
     auto source = SourceWith(folder, CountingBytes(row.available));
-    EXPECT_EQ(ErrorText([&] { ExtractToFile(source, row.position, row.count, folder / "out.data"); }),
+    EXPECT_EQ(ErrorText([&] { ExtractToFile(source, row.position, row.count, folder / "out.data", AnyReplaced); }),
               "Stream read error");
     const auto from = static_cast<std::size_t>(std::min<int64_t>(row.position, static_cast<int64_t>(row.available)));
     EXPECT_TRUE(test::SameBytes(test::ReadFileBytes(folder / "out.data"), CountingBytes(row.kept, static_cast<uint8_t>(from))));
@@ -211,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ExtractToFileFromAShortSource, testing::ValuesIn(
 TEST(ExtractToFile, CreateErrorNamesTheFullPath) {
     TempFolder folder;
     auto source = SourceWith(folder, CountingBytes(100));
-    EXPECT_EQ(ErrorText([&] { ExtractToFile(source, 0, 10, folder / "missing/out.data"); }),
+    EXPECT_EQ(ErrorText([&] { ExtractToFile(source, 0, 10, folder / "missing/out.data", AnyReplaced); }),
               "Cannot create file \"" + (folder.Path() / "missing" / "out.data").string() + "\". " +
                   test::OsFailureText(test::OsFailure::MissingFolder));
 }
@@ -237,7 +257,7 @@ TEST_P(ExtractToFileClosing, WithAFailureIsAWriteErrorAndRemovesTheFile) {
     auto source = SourceWith(folder, CountingBytes(100));
     {
         const test::ClosesFail closesFail;
-        EXPECT_THROW(ExtractToFile(source, 0, 10, folder / "out.data"), WriteError);
+        EXPECT_THROW(ExtractToFile(source, 0, 10, folder / "out.data", AnyReplaced), WriteError);
     }
     EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"source"});
 }
@@ -283,7 +303,7 @@ TEST_P(ExtractToFileWriting, ThatIsRefusedIsAWriteErrorAndRemovesTheFile) {
     auto source = SourceWith(folder, CountingBytes(static_cast<std::size_t>(GetParam().count)));
     {
         const FileSizeLimit limit(100000);
-        EXPECT_THROW(ExtractToFile(source, 0, GetParam().count, folder / "out.data"), WriteError);
+        EXPECT_THROW(ExtractToFile(source, 0, GetParam().count, folder / "out.data", AnyReplaced), WriteError);
     }
     EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"source"});
 }
