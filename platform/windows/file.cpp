@@ -77,7 +77,6 @@ OsFile OsFile::CreateReplacing(const std::string& path) {
 }
 
 // A new file takes the access rules of its folder, as every file there does.
-// A new file takes the access rules of its folder, as every file there does.
 std::optional<OsFile> OsFile::CreateNewIfFree(const std::string& path, const std::string& target, const OsFile*) {
     const HANDLE handle = OpenNew(win::ApiPath(path));
     if (handle != INVALID_HANDLE_VALUE) return OsFile(reinterpret_cast<intptr_t>(handle));
