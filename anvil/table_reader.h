@@ -52,6 +52,7 @@ template <ForgeRecord Record, typename Change>
 void RewriteTable(FileStream& source, FileStream& output, int64_t offset, int32_t count, Change change) {
     TableReader<Record> table(source, offset, count);
     std::vector<Record> piece;
+    piece.reserve(TablePieceBytes / sizeof(Record) + 1);
     output.SetPosition(offset);
     const auto writePiece = [&] {
         output.WriteExact(piece.data(), static_cast<int64_t>(piece.size() * sizeof(Record)));

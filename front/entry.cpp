@@ -18,14 +18,13 @@ using platform::console::WriteError;
 using platform::console::WriteLine;
 
 void PrintBanner() {
-    for (const char* line : {texts::Title, texts::Credit, texts::WebAddress, ""}) WriteLine(line);
+    for (const char* line : texts::Banner) WriteLine(line);
 }
 
 // Readme.txt holds the banner and the usage text, in ASCII with the OS's line ends.
 std::string ReadmeText() {
     std::string text;
-    for (const char* line : {texts::Title, texts::Credit, texts::WebAddress, ""})
-        text.append(line).append(platform::os::LineBreak);
+    for (const char* line : texts::Banner) text.append(line).append(platform::os::LineBreak);
     for (const char* line : texts::Usage) text.append(line).append(platform::os::LineBreak);
     return text;
 }

@@ -11,6 +11,8 @@ namespace kestrin::front::texts {
 inline constexpr const char* Title = "Kestrin Tool [PC]";
 inline constexpr const char* Credit = "Kestrin Team";
 inline constexpr const char* WebAddress = "https://kestrin.example";
+// The lines every start of the program writes first, and Readme.txt begins with.
+inline constexpr std::array<const char*, 4> Banner = {Title, Credit, WebAddress, ""};
 
 inline constexpr std::array<const char*, 4> Usage = {
     "Usage: [option] <File.forge> <OutputFolder>",

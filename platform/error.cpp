@@ -11,8 +11,6 @@ constexpr const char* OutOfMemoryMessage = "Out of memory";
 
 void RaiseRangeError() { throw Error(RangeCheckMessage); }
 
-void RaiseOutOfMemory() { throw Error(OutOfMemoryMessage); }
-
 void RaiseFileError(std::string_view what, std::string_view fullPath, std::string_view reason) {
     std::string message(what);
     message.append(" \"").append(fullPath).append("\". ").append(reason);

@@ -14,7 +14,6 @@ public:
 };
 
 [[noreturn]] void RaiseRangeError();
-[[noreturn]] void RaiseOutOfMemory();
 
 // A failure of the OS on a file or folder, in the one form every such message takes:
 // `what` "<full path>". <the OS's reason>, as in: Cannot open file "/x/a.forge". No such file.

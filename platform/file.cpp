@@ -6,7 +6,6 @@
 #include "platform/error.h"
 #include "platform/filesystem.h"
 #include "platform/paths.h"
-#include "platform/temporary_name.h"
 
 namespace kestrin::platform {
 
@@ -27,10 +26,9 @@ std::string_view CutName(std::string_view name, std::size_t length) {
     return name.substr(0, length);
 }
 
-}  // namespace
-
-// The target's name with the suffix, the name cut where the whole would be too long: whenever
-// the target's own name fits, so does the temporary's.
+// A name for a temporary file beside `target`, random enough that another run's temporary, or a
+// name someone placed in advance, is met only by chance. The target's name is cut where the whole
+// would be too long: whenever the target's own name fits, so does the temporary's.
 std::string TemporaryNameBeside(const std::string& target) {
     constexpr std::string_view Digits = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::random_device random;
@@ -42,6 +40,8 @@ std::string TemporaryNameBeside(const std::string& target) {
     return folder + std::string(CutName(name, LongestName - suffix.size())) + suffix;
 }
 
+}  // namespace
+
 OsFile OsFile::CreateBeside(const std::string& target, std::string& path, const OsFile* permissionsOf) {
     for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
         const std::string candidate = TemporaryNameBeside(target);
@@ -50,7 +50,7 @@ OsFile OsFile::CreateBeside(const std::string& target, std::string& path, const 
             return std::move(*file);
         }
     }
-    throw Error("Cannot create file \"" + FullPath(target) + "\". No free temporary name beside it.");
+    RaiseFileError("Cannot create file", FullPath(target), "No free temporary name beside it.");
 }
 
 std::optional<OsFile> OsFile::CreateNew(const std::string& path) { return CreateNewIfFree(path, path, nullptr); }

@@ -10,8 +10,9 @@ namespace kestrin::platform {
 // the one current position and no seek is ever sent to the OS.
 class OsFile {
 public:
-    // All three raise Error("Cannot open file \"<full path>\". <reason>") or "Cannot create file
-    // ...". Windows lets others read the file opened here, but not change, move or remove it.
+    // Each raises Error("Cannot open file \"<full path>\". <reason>") or "Cannot create file ..."
+    // (CreateNew only for a failure other than a taken name). Windows lets others read the file
+    // opened here, but not change, move or remove it.
     static OsFile OpenRead(const std::string& path);
     // Puts a new, empty file at the name, replacing whatever non-folder stands there: a file, a
     // link (never followed), a named pipe. A folder at the name stays, and is the create error.

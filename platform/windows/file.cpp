@@ -10,7 +10,7 @@ namespace kestrin::platform {
 namespace {
 
 [[noreturn]] void RaiseOsError(const char* what, const std::string& path, DWORD error) {
-    RaiseFileError(what, win::DisplayPath(win::FullPathOf(path)), win::SystemMessage(error));
+    RaiseFileError(what, FullPath(path), win::SystemMessage(error));
 }
 
 HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }

@@ -1,6 +1,7 @@
 #include "platform/folder_listing.h"
 
 #include "platform/error.h"
+#include "platform/filesystem.h"
 #include "platform/windows/native.h"
 
 namespace kestrin::platform {
@@ -8,7 +9,7 @@ namespace kestrin::platform {
 namespace {
 
 [[noreturn]] void RaiseListError(const std::string& folder, DWORD error) {
-    RaiseFileError("Cannot read the folder", win::DisplayPath(win::FullPathOf(folder)), win::SystemMessage(error));
+    RaiseFileError("Cannot read the folder", FullPath(folder), win::SystemMessage(error));
 }
 
 // Windows folders hold no named pipes or devices.

@@ -7,7 +7,6 @@
 
 #include "fixtures/forge_builder.h"
 #include "fixtures/temp_folder.h"
-#include "tests/anvil/rebuild_layouts.h"
 #include "tests/support/open_archive.h"
 #include "tests/support/recording_progress.h"
 #include "tests/support/row_name.h"

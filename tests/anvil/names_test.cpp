@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/error.h"
+#include "tests/support/error_text.h"
 #include "tests/support/row_name.h"
 
 namespace kestrin::anvil {
@@ -42,26 +43,27 @@ const NameRow StoredNames[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Names, DecodeNameOf, testing::ValuesIn(StoredNames), test::RowName());
 
-class DecodeNameOfMalformed : public testing::TestWithParam<NameRow> {};
+struct MalformedRow {
+    const char* name;
+    std::string text;  // stored in the field, padded with zeros
+};
+
+class DecodeNameOfMalformed : public testing::TestWithParam<MalformedRow> {};
 
 TEST_P(DecodeNameOfMalformed, IsRefused) {
-    try {
-        DecodeName(Field(GetParam().text));
-        FAIL() << "no error";
-    } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), "An entry name in the archive is not valid UTF-8.");
-    }
+    EXPECT_EQ(test::ErrorText([&] { DecodeName(Field(GetParam().text)); }),
+              "An entry name in the archive is not valid UTF-8.");
 }
 
-const NameRow MalformedNames[] = {
-    {"NeverAUtf8Byte", "a\xFF", ""},
-    {"ContinuationWithoutALead", "\x80", ""},
-    {"OverlongZero", "\xC0\x80", ""},
-    {"OverlongSlash", "\xE0\x80\xAF", ""},
-    {"Surrogate", "\xED\xA0\x80", ""},
-    {"AboveTheLastCharacter", "\xF4\x90\x80\x80", ""},
-    {"CutShortByTheZero", "\xE2\x82", ""},
-    {"CutShortByTheEndOfTheField", std::string(127, 'a') + "\xC3", ""},
+const MalformedRow MalformedNames[] = {
+    {"NeverAUtf8Byte", "a\xFF"},
+    {"ContinuationWithoutALead", "\x80"},
+    {"OverlongZero", "\xC0\x80"},
+    {"OverlongSlash", "\xE0\x80\xAF"},
+    {"Surrogate", "\xED\xA0\x80"},
+    {"AboveTheLastCharacter", "\xF4\x90\x80\x80"},
+    {"CutShortByTheZero", "\xE2\x82"},
+    {"CutShortByTheEndOfTheField", std::string(127, 'a') + "\xC3"},
 };
 INSTANTIATE_TEST_SUITE_P(Names, DecodeNameOfMalformed, testing::ValuesIn(MalformedNames), test::RowName());
 

@@ -73,7 +73,6 @@ struct Fields {
     int64_t NameTableOffset() const { return layout.fileDataOffset + 32; }
     int64_t EntryOffset(int64_t i) const { return layout.indexTableOffset + i * layout.indexRecordSize; }
     int64_t EntrySize(int64_t i) const { return EntryOffset(i) + layout.indexRecordSize - 4; }
-    int64_t Name(int64_t i) const { return layout.nameTableOffset + i * layout.nameRecordSize + 44; }
 };
 
 constexpr int64_t HeaderOffsetField = 13;

@@ -87,7 +87,9 @@ TEST(OutputNames, MemoryDoesNotGrowWithTheEntryCount) {
     constexpr long SlackKiB = 1024;
     EXPECT_LE(more.exportKiB, fewer.exportKiB + SlackKiB)
         << "export: " << fewer.exportKiB << " KiB for 100,000 entries, " << more.exportKiB << " KiB for 400,000";
-    EXPECT_LE(more.rebuildKiB, fewer.rebuildKiB + 300000 * 24 / 1024 + SlackKiB)
+    // What a rebuild may hold for each entry: the 20 bytes it needs, and room to spare.
+    constexpr long AllowedBytesPerEntry = 24;
+    EXPECT_LE(more.rebuildKiB, fewer.rebuildKiB + 300000 * AllowedBytesPerEntry / 1024 + SlackKiB)
         << "rebuild: " << fewer.rebuildKiB << " KiB for 100,000 entries, " << more.rebuildKiB << " KiB for 400,000";
 }
 

@@ -18,6 +18,7 @@
 #include "tests/support/os_errors.h"
 #include "tests/support/error_text.h"
 #include "tests/support/row_name.h"
+#include "tests/support/utf8_path.h"
 #include "fixtures/temp_folder.h"
 
 namespace kestrin::platform {
@@ -29,11 +30,7 @@ using test::Bytes;
 using test::CountingBytes;
 using test::ErrorText;
 using test::TempFolder;
-
-std::string Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
+using test::Utf8;
 
 // A drive letter this machine does not have, such as "Q:".
 std::string MissingDrive() {

@@ -90,6 +90,12 @@ const RangeRow Ranges[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Rows, CopyFileRangeOf, testing::ValuesIn(Ranges), test::RowName());
 
+// The file `source` in the folder, holding `bytes` and open for reading.
+FileStream SourceWith(const TempFolder& folder, const Bytes& bytes) {
+    test::WriteFileBytes(folder / "source", bytes);
+    return FileStream(folder / "source", FileStream::Mode::OpenRead);
+}
+
 // Two open files, a source of `size` counting bytes and an empty destination.
 struct TwoFiles {
     TempFolder folder;
@@ -97,12 +103,8 @@ struct TwoFiles {
     FileStream destination;
 
     explicit TwoFiles(int64_t size)
-        : source(Source(folder, size)), destination(folder / "copy", FileStream::Mode::Create) {}
-
-    static FileStream Source(const TempFolder& folder, int64_t size) {
-        test::WriteFileBytes(folder / "source", CountingBytes(static_cast<std::size_t>(size)));
-        return FileStream(folder / "source", FileStream::Mode::OpenRead);
-    }
+        : source(SourceWith(folder, CountingBytes(static_cast<std::size_t>(size)))),
+          destination(folder / "copy", FileStream::Mode::Create) {}
 };
 
 TEST(CopyFileRange, NegativeCountIsARangeErrorBeforeAnythingIsCopied) {
@@ -146,12 +148,6 @@ TEST(CopyFileRange, SourceCutShortWhileOpenIsAReadError) {
 
 // What stands at the output name may be replaced.
 void AnyReplaced() {}
-
-// The file `source` in the folder, holding `bytes` and open for reading.
-FileStream SourceWith(const TempFolder& folder, const Bytes& bytes) {
-    test::WriteFileBytes(folder / "source", bytes);
-    return FileStream(folder / "source", FileStream::Mode::OpenRead);
-}
 
 TEST(ExtractToFile, WritesTheRangeAsAFile) {
     TempFolder folder;

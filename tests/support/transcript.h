@@ -27,9 +27,6 @@ inline Lines ImportDone(int taken, int entries, const Lines& notUsed = {}, const
     return lines;
 }
 
-// What the tool writes before it waits for ENTER.
-inline const Lines PressEnter = {"", "Press ENTER to exit."};
-
 inline Lines Join(std::initializer_list<Lines> parts) {
     Lines all;
     for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
