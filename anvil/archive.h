@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "anvil/archive_error.h"
 #include "anvil/import_account.h"
 #include "anvil/progress.h"
 #include "anvil/records.h"
-#include "platform/error.h"
 #include "streams/file_stream.h"
+#include "streams/pending_file.h"
 
 namespace kestrin::anvil {
 
@@ -20,16 +21,27 @@ enum class EntryPadding { None, ToPositionBlock, ToRecordSizeBlock };
 // When a rebuild carries the chained second file-data block to its end.
 enum class SecondBlockRule { Never, WhenAC1AndChained, WhenChained };
 
-// A rebuild that cannot even start: the rebuilt archive's name is taken by a folder or by the
-// archive itself, or the tables lie where the rebuild would overwrite entries. Nothing is written.
-class CannotRebuild : public Error {
-public:
-    using Error::Error;
-};
-
 // The main header of an archive, whose version decides the class that reads the rest. Raises
-// ReadError for a file too short to hold the version.
+// ArchiveError for a file too short to hold the version.
 MainHeader ReadMainHeader(FileStream& file);
+
+// A rebuilt archive, complete under a name of its own, and what the rebuild took from its folder.
+class RebuiltArchive {
+public:
+    RebuiltArchive(PendingFile file, const FileStream& source, ImportAccount account)
+        : file_(std::move(file)), source_(&source), account_(std::move(account)) {}
+
+    const ImportAccount& Account() const { return account_; }
+
+    // Puts the rebuilt archive at its target; until then an earlier file there stays as it was.
+    // Raises the FileError of the close or of the rename.
+    void PutInPlace();
+
+private:
+    PendingFile file_;
+    const FileStream* source_;
+    ImportAccount account_;
+};
 
 // An archive of one version: one reading, one export and one rebuilding algorithm for every
 // version, `Layout` holding all that differs between them (see v25.h to v29.h). It reads its
@@ -39,22 +51,27 @@ class Archive {
 public:
     static constexpr int32_t Version = Layout::Version;
 
-    // Reads the headers of the archive at `path`, open as `file`, and checks what every later
-    // step relies on: the tables and the raw records lie inside the file and every stored name is
-    // UTF-8. Raises Error for an archive that fails a check, before anything is written.
-    Archive(std::string path, FileStream file, const MainHeader& mainHeader);
+    // Reads the headers of the archive open as `file` and judges it whole before anything is
+    // written: the headers, the first block, a second block that a rebuild carries and all their
+    // tables lie inside the file; every entry's name is UTF-8, its size is not negative, its raw
+    // record and its data lie inside the file; and the entries' data together are no larger than
+    // the file, which they can only be when they overlap. Raises ArchiveError naming the entry
+    // at fault, where there is one.
+    Archive(FileStream file, const MainHeader& mainHeader);
 
     int32_t EntryCount() const { return entryCount_; }
 
-    // Every entry as the file <folder><entry name>.data; `folder` exists and ends with its
-    // separator. Raises Error at the first failure; the files written before it stay.
+    // Every entry as the file <folder><entry name>.data, each whole or not at all; `folder`
+    // exists and ends with its separator. Raises at the first failure; the files written before
+    // it stay.
     void ExportAll(const std::string& folder, Progress& progress);
 
-    // Writes <path>.NEW from the exported files in `folder` (ending with its separator), the
-    // stored data standing in for every missing file, and accounts for what it took from the
-    // folder. Raises CannotRebuild when the rebuild cannot start, Error for a folder that cannot
-    // be read and for any failure while writing; either way no ".NEW" is left behind.
-    ImportAccount ImportAll(const std::string& folder, Progress& progress);
+    // Rebuilds the archive as `target` from the exported files in `folder` (ending with its
+    // separator), the stored data standing in for every missing file, and accounts for what it
+    // took from the folder. The result waits under a name of its own for the caller to put it in
+    // place. Raises CannotRebuild when the rebuild cannot start, the error itself for a folder
+    // that cannot be read and for any failure while writing; either way nothing is left behind.
+    RebuiltArchive ImportAll(const std::string& folder, const std::string& target, Progress& progress);
 
 private:
     using Header = typename Layout::Header;
@@ -62,7 +79,9 @@ private:
     using NameRecord = typename Layout::NameRecord;
 
     bool IsAC1() const;
-    bool TablesLieInFile() const;
+    void CheckHeaders(const MainHeader& mainHeader) const;
+    void CheckTables() const;
+    void CheckSecondBlock();
     void CheckEntries();
 
     int64_t PrefixSize();
@@ -73,7 +92,6 @@ private:
     void RewriteTables(FileStream& output, const Placements& placements);
     void CarrySecondBlock(FileStream& output, Progress& progress);
 
-    std::string path_;
     FileStream file_;
     Header header_{};
     FileDataBlock firstBlock_{};

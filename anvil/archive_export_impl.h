@@ -5,7 +5,7 @@
 
 #include "anvil/archive.h"
 #include "anvil/entry_reader.h"
-#include "anvil/output_name.h"
+#include "platform/filesystem.h"
 #include "streams/file_copy.h"
 
 namespace kestrin::anvil {
@@ -18,7 +18,10 @@ void Archive<Layout>::ExportAll(const std::string& folder, Progress& progress) {
         progress.EntryStarts(entry);
         const std::string path = folder + ExportedFileName(entry.name);
         progress.CopyStarts(entry.size);
-        ExtractToFile(file_, entry.dataOffset, entry.size, path, [&] { CheckNotTheArchive(file_, path); });
+        // Creating a file at the archive's own name would remove the archive's name, and with it
+        // the source.
+        if (!ExtractToFile(file_, entry.dataOffset, entry.size, path, &file_))
+            throw ArchiveError(ArchiveFault::OutputIsArchive, std::nullopt, platform::FullPath(path));
     }
 }
 

@@ -9,8 +9,6 @@
 #include "anvil/entry_reader.h"
 #include "anvil/import_account.h"
 #include "anvil/import_file.h"
-#include "anvil/messages.h"
-#include "anvil/output_name.h"
 #include "anvil/padding.h"
 #include "anvil/placements.h"
 #include "anvil/ranges.h"
@@ -19,6 +17,7 @@
 #include "anvil/second_block.h"
 #include "anvil/table_reader.h"
 #include "platform/error.h"
+#include "platform/filesystem.h"
 #include "platform/folder_listing.h"
 #include "streams/file_copy.h"
 #include "streams/pending_file.h"
@@ -28,19 +27,21 @@ namespace kestrin::anvil {
 // The rebuilt archive keeps everything in front of the first entry's region, the prefix, and
 // rewrites the first block's tables inside it; the entries follow one after the other.
 template <typename Layout>
-ImportAccount Archive<Layout>::ImportAll(const std::string& folder, Progress& progress) {
+RebuiltArchive Archive<Layout>::ImportAll(const std::string& folder, const std::string& target, Progress& progress) {
     const int64_t prefixSize = PrefixSize();
-    if (!TablesLieInPrefix(prefixSize)) throw CannotRebuild(messages::TablesOutsidePrefix);
+    if (!TablesLieInPrefix(prefixSize))
+        throw CannotRebuild(std::make_exception_ptr(ArchiveError(ArchiveFault::TablesOutsidePrefix)));
     // Opened first: a folder that cannot be read fails the import before anything is written.
     platform::FolderListing listing(folder);
-    const std::string target = path_ + ".NEW";
     std::optional<PendingFile> rebuilt;
     try {
-        CheckNotTheArchive(file_, target);
+        if (file_.IsNamedBy(target))
+            throw ArchiveError(ArchiveFault::OutputIsArchive, std::nullopt, platform::FullPath(target));
+        platform::CheckReplaceable(target);
         // A private archive stays private in its rebuilt form.
         rebuilt.emplace(target, &file_);
-    } catch (const Error& error) {
-        throw CannotRebuild(error.what());
+    } catch (const Error&) {
+        throw CannotRebuild(std::current_exception());
     }
     auto& output = rebuilt->Stream();
     CopyFileRange(output, file_, 0, prefixSize);
@@ -54,8 +55,7 @@ ImportAccount Archive<Layout>::ImportAll(const std::string& folder, Progress& pr
     account.entries = entryCount_;
     account.taken = taken.Count();
     NoteUnusedFiles(listing, taken, account);
-    rebuilt->Commit();
-    return account;
+    return RebuiltArchive(std::move(*rebuilt), file_, std::move(account));
 }
 
 // In front of the first entry's region; without a first entry there is nothing to replace and

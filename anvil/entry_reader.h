@@ -2,18 +2,21 @@
 
 #include <string>
 
+#include "anvil/archive_error.h"
 #include "anvil/entry.h"
-#include "anvil/messages.h"
 #include "anvil/names.h"
 #include "anvil/ranges.h"
 #include "anvil/records.h"
+#include "anvil/record_io.h"
 #include "anvil/table_reader.h"
-#include "platform/error.h"
 
 namespace kestrin::anvil {
 
 // The entries of an archive's first file-data block, one after the other from entry 0, each from
-// its index record, its name record and, in versions with raw records, its raw record.
+// its index record, its name record and, in versions with raw records, its raw record. Every
+// entry is checked as it is read, so that no entry that cannot be whole is ever written: its
+// name is UTF-8, its raw record and its data lie inside the file and its size is not negative.
+// An empty entry has no data to place, wherever its offset points.
 template <typename Layout>
 class EntryReader {
 public:
@@ -23,41 +26,51 @@ public:
           indexes_(file, block.indexTableOffset, block.entryCount),
           names_(file, block.nameTableOffset, block.entryCount) {}
 
-    // The next entry. Raises Error for a stored name that is not UTF-8, and for a raw record
-    // that does not lie whole inside the file: it would read as zeros, its entry as empty, and an
-    // archive cut short would pass for a whole one.
+    // The next entry; raises ArchiveError for one at fault.
     Entry Next() {
+        Entry entry = ReadNext();
+        entry.name = EntryName(entry.index, storedName_);
+        return entry;
+    }
+
+    // The next entry without its name, for a pass that only checks: a name costs more to make
+    // than everything else an entry holds.
+    Entry NextUnnamed() { return ReadNext(); }
+
+    // The raw record of the entry last given (versions with raw records).
+    const RawRecord& Raw() const { return raw_; }
+
+    // Names the entry last given, as it is exported.
+    FaultyEntry Faulty(const Entry& entry) const {
+        return {entry.index, ExportedFileName(EntryName(entry.index, storedName_))};
+    }
+
+private:
+    static std::string EntryName(int32_t index, const std::string& storedName) {
+        return std::to_string(index) + "-" + SanitizeName(storedName);
+    }
+
+    Entry ReadNext() {
         const auto& index = indexes_.Next();
         Entry entry;
         entry.index = next_++;
-        entry.name = std::to_string(entry.index) + "-" + SanitizeName(DecodeName(names_.Next().name));
+        auto name = DecodeName(names_.Next().name);
+        if (!name) throw ArchiveError(ArchiveFault::NameNotUtf8, FaultyEntry{entry.index, {}});
+        storedName_ = std::move(*name);
         if constexpr (Layout::HasRawRecords) {
-            CheckRawRecord(index);
-            file_.SetPosition(index.RegionOffset());
-            file_.ReadExact(&raw_, sizeof raw_);
-            entry.dataOffset = file_.Position();
+            if (!RangeWithin(index.RegionOffset(), sizeof(RawRecord), fileSize_))
+                throw ArchiveError(ArchiveFault::RecordPastEnd, Faulty(entry));
+            raw_ = ReadRecordAt<RawRecord>(file_, index.RegionOffset());
+            entry.dataOffset = index.RegionOffset() + int64_t{sizeof(RawRecord)};
             entry.size = raw_.dataSize;
         } else {
             entry.dataOffset = index.RegionOffset();
             entry.size = index.dataSize;
         }
+        if (entry.size < 0) throw ArchiveError(ArchiveFault::NegativeSize, Faulty(entry));
+        if (entry.size > 0 && !RangeWithin(entry.dataOffset, entry.size, fileSize_))
+            throw ArchiveError(ArchiveFault::DataPastEnd, Faulty(entry));
         return entry;
-    }
-
-    // Checks the next entry as Next does, without reading its raw record.
-    void CheckNext() {
-        const auto& index = indexes_.Next();
-        DecodeName(names_.Next().name);
-        ++next_;
-        if constexpr (Layout::HasRawRecords) CheckRawRecord(index);
-    }
-
-    // The raw record of the entry last given (versions with raw records).
-    const RawRecord& Raw() const { return raw_; }
-
-private:
-    void CheckRawRecord(const typename Layout::IndexRecord& index) const {
-        if (!RangeWithin(index.RegionOffset(), sizeof(RawRecord), fileSize_)) throw Error(messages::RecordsPastEnd);
     }
 
     FileStream& file_;
@@ -65,6 +78,7 @@ private:
     TableReader<typename Layout::IndexRecord> indexes_;
     TableReader<typename Layout::NameRecord> names_;
     RawRecord raw_{};
+    std::string storedName_;
     int32_t next_ = 0;
 };
 

@@ -5,10 +5,11 @@
 
 namespace kestrin::anvil {
 
-// Bytes past the end read as zeros, as in every record; only the version must be there.
+// Only the version must be there to choose the class; that class checks the rest.
 MainHeader ReadMainHeader(FileStream& file) {
     const auto header = ReadRecordAt<MainHeader>(file, 0);
-    if (file.Position() < static_cast<int64_t>(offsetof(MainHeader, version) + sizeof header.version)) throw ReadError();
+    if (file.Position() < static_cast<int64_t>(offsetof(MainHeader, version) + sizeof header.version))
+        throw ArchiveError(ArchiveFault::HeadersPastEnd);
     return header;
 }
 

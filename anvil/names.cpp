@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 
-#include "anvil/messages.h"
 #include "platform/error.h"
 #include "platform/utf16.h"
 
@@ -47,33 +46,50 @@ constexpr auto ReplacedAscii = [] {
 
 }  // namespace
 
-std::string DecodeName(const bytes<128>& field) {
+std::optional<std::string> DecodeName(const bytes<128>& field) {
     const auto end = std::find(field.begin(), field.end(), uint8_t{0});
     std::string name(field.begin(), end);
-    if (!platform::IsValidUtf8(name)) throw Error(messages::NameNotUtf8);
+    if (!platform::IsValidUtf8(name)) return std::nullopt;
     return name;
 }
 
 bool IsControlCharacter(char32_t c) { return IsInControlRanges(c); }
 
-std::string SanitizeName(std::string_view name) {
-    std::string sanitized;
-    sanitized.reserve(name.size());
-    for (std::size_t index = 0; index < name.size();) {
-        const auto byte = static_cast<unsigned char>(name[index]);
+namespace {
+
+// The text with each character that `replaced` picks out, and each piece that is not UTF-8,
+// replaced by one "_".
+template <typename Replaced>
+std::string Replacing(std::string_view text, const std::array<bool, 0x80>& replacedAscii, Replaced replaced) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t index = 0; index < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[index]);
         if (byte < 0x80) {
-            sanitized.push_back(ReplacedAscii[byte] ? '_' : name[index]);
+            result.push_back(replacedAscii[byte] ? '_' : text[index]);
             ++index;
             continue;
         }
         const std::size_t start = index;
-        const auto c = platform::DecodeCharacter(name, index);
-        if (c && !IsReplaced(*c))
-            sanitized.append(name.substr(start, index - start));
+        const auto c = platform::DecodeCharacter(text, index);
+        if (c && !replaced(*c))
+            result.append(text.substr(start, index - start));
         else
-            sanitized.push_back('_');
+            result.push_back('_');
     }
-    return sanitized;
+    return result;
 }
+
+constexpr auto ControlAscii = [] {
+    std::array<bool, 0x80> replaced{};
+    for (char32_t c = 0; c < 0x80; ++c) replaced[c] = IsInControlRanges(c);
+    return replaced;
+}();
+
+}  // namespace
+
+std::string SanitizeName(std::string_view name) { return Replacing(name, ReplacedAscii, IsReplaced); }
+
+std::string ShowablePath(std::string_view path) { return Replacing(path, ControlAscii, IsInControlRanges); }
 
 }  // namespace kestrin::anvil

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,8 @@ namespace kestrin::anvil {
 inline constexpr std::array<char, 9> InvalidNameChars = {'\\', '/', ':', '*', '?', '"', '<', '>', '|'};
 
 // The name stored in a name record's 128-byte field: the bytes before the first zero (all of
-// them when there is none), decoded strictly as UTF-8. Raises Error for malformed UTF-8.
-std::string DecodeName(const bytes<128>& field);
+// them when there is none), decoded strictly as UTF-8; nothing for malformed UTF-8.
+std::optional<std::string> DecodeName(const bytes<128>& field);
 
 // Characters that act on a console or a display rather than show: the C0 and C1 control
 // characters and DEL, which cannot stand in a Windows file name either and would move the
@@ -26,5 +27,9 @@ bool IsControlCharacter(char32_t c);
 // is not UTF-8 replaced by one "_"; nothing else changes. Used for the names of exported files
 // and for every name from an archive or a folder that a console line shows.
 std::string SanitizeName(std::string_view name);
+
+// A path from outside, such as a folder given on the command line, as a console line shows it:
+// its control characters and the pieces that are not UTF-8 replaced by "_", its separators kept.
+std::string ShowablePath(std::string_view path);
 
 }  // namespace kestrin::anvil

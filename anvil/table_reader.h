@@ -14,7 +14,7 @@ inline constexpr std::size_t TablePieceBytes = 256 * 1024;
 
 // Reads a table of records one after the other, a large piece at a time: the tables of an
 // archive of many entries take a few large reads and are never held whole. The table lies inside
-// the file; one cut short since is a ReadError.
+// the file; one cut short since is a Read FileError.
 template <ForgeRecord Record>
 class TableReader {
 public:

@@ -4,10 +4,10 @@
 
 namespace kestrin::anvil {
 
-std::optional<AnyArchive> OpenArchiveAs(int32_t version, std::string path, FileStream file, const MainHeader& mainHeader) {
+std::optional<AnyArchive> OpenArchiveAs(int32_t version, FileStream file, const MainHeader& mainHeader) {
     std::optional<AnyArchive> archive;
     ArchiveVersions::Select(version, [&](auto type) {
-        archive.emplace(std::in_place_type<typename decltype(type)::type>, std::move(path), std::move(file), mainHeader);
+        archive.emplace(std::in_place_type<typename decltype(type)::type>, std::move(file), mainHeader);
     });
     return archive;
 }

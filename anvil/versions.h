@@ -37,8 +37,8 @@ using ArchiveVersions = ArchiveList<ArchiveV25, ArchiveV26, ArchiveV27, ArchiveV
 // An archive of any version read, of the class of its version.
 using AnyArchive = ArchiveVersions::Apply<std::variant>;
 
-// Reads the archive at `path`, open as `file`, with the class of `version`: nothing when no class
-// reads that version. The class's own checks raise Error.
-std::optional<AnyArchive> OpenArchiveAs(int32_t version, std::string path, FileStream file, const MainHeader& mainHeader);
+// Reads the archive open as `file` with the class of `version`: nothing when no class reads that
+// version. The class's own checks raise ArchiveError.
+std::optional<AnyArchive> OpenArchiveAs(int32_t version, FileStream file, const MainHeader& mainHeader);
 
 }  // namespace kestrin::anvil

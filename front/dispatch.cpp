@@ -3,6 +3,7 @@
 #include <exception>
 #include <string_view>
 
+#include "front/messages.h"
 #include "front/runs.h"
 #include "front/texts.h"
 #include "platform/console.h"
@@ -36,7 +37,7 @@ Outcome RunTrapped(const OptionRun& option, const RunValues& values) {
     try {
         return option.run(values);
     } catch (const std::exception& error) {
-        platform::console::WriteError(MessageOf(error));
+        platform::console::WriteError(ErrorMessage(error));
         return Outcome::Failed;
     }
 }
@@ -47,13 +48,23 @@ Outcome ArgumentError(const std::string& line) {
     return Outcome::ArgumentError;
 }
 
-// The arguments other programs take, typed out of habit: each counts only alone.
+// The arguments other programs take, typed out of habit, and the help option of the usage text
+// itself: each counts only alone.
 bool AsksForUsage(const std::string& argument) {
-    return argument == texts::HelpOption ||
+    return argument == texts::HelpOption || argument == texts::ShortHelpOption ||
            (argument == texts::WindowsHelpOption && platform::os::SlashQuestionMarkAsksForUsage);
 }
 
 }  // namespace
+
+int ExitStatus(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Done: return 0;
+        case Outcome::Failed: return 1;
+        case Outcome::ArgumentError: return 2;
+    }
+    return 1;
+}
 
 Outcome DispatchCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.size() == 1 && AsksForUsage(arguments[0])) {

@@ -12,6 +12,9 @@ enum class Outcome {
     ArgumentError,  // the arguments were missing or wrong
 };
 
+// 0 when the work asked for was done, 1 after an "ERROR: " line, 2 after an argument error.
+int ExitStatus(Outcome outcome);
+
 // What a run is asked to do: an option, an archive and a folder. An empty text is a value that
 // was not given.
 struct RunValues {
@@ -20,7 +23,7 @@ struct RunValues {
     std::string outputFolder;
 };
 
-// The action of a command line: "--help", "--version" and, on Windows, "/?" each answer alone;
+// The action of a command line: "-h", "--help", "--version" and, on Windows, "/?" each answer alone;
 // more than three arguments are an argument error; otherwise the first three are the run values.
 Outcome DispatchCommandLine(const std::vector<std::string>& arguments);
 

@@ -80,15 +80,6 @@ void PauseForEnter() {
 
 }  // namespace
 
-int ExitStatus(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::Done: return 0;
-        case Outcome::Failed: return 1;
-        case Outcome::ArgumentError: return 2;
-    }
-    return 1;
-}
-
 bool PausesAtExit(Ending ending, const platform::console::Presence& console) {
     switch (ending) {
         case Ending::WindowRun: return console.answerable;

@@ -12,7 +12,7 @@ AnyArchive OpenArchive(const std::string& path) {
     FileStream file(path, FileStream::Mode::OpenRead);
     const anvil::MainHeader mainHeader = anvil::ReadMainHeader(file);
     const int32_t version = mainHeader.version;
-    auto archive = anvil::OpenArchiveAs(version, path, std::move(file), mainHeader);
+    auto archive = anvil::OpenArchiveAs(version, std::move(file), mainHeader);
     if (!archive) throw Error(texts::VersionStart + std::to_string(version) + texts::VersionEnd);
     return std::move(*archive);
 }

@@ -8,12 +8,13 @@ namespace kestrin::front {
 
 using anvil::AnyArchive;
 
-// Opens the archive at `path` as its version's class. Raises Error with the message the run ends
-// with: no file there, a file that cannot be read or holds no version, a version not read, or an
-// archive that fails its class's checks.
+// Opens the archive at `path` as its version's class. Raises the error the run ends with: no file
+// there, a file that cannot be read or holds no version, a version not read, or an archive that
+// fails its class's checks.
 AnyArchive OpenArchive(const std::string& path);
 
-// The folder in the OS's own form, created with its parents, with a separator at its end.
+// The folder in the OS's own form, created with its parents, with a separator at its end. Raises
+// the folder's error when it cannot be created.
 std::string PrepareFolder(const std::string& folder);
 
 }  // namespace kestrin::front

@@ -4,8 +4,10 @@
 
 #include "anvil/names.h"
 #include "front/loader.h"
+#include "front/messages.h"
 #include "front/texts.h"
 #include "platform/console.h"
+#include "platform/interrupt.h"
 #include "platform/paths.h"
 
 namespace kestrin::front {
@@ -34,9 +36,13 @@ public:
     void EntryStarts(const anvil::Entry& entry) override { WriteLine(texts::Importing + entry.name); }
 };
 
+// A path from the command line is shown as names from an archive are: its control characters
+// would act on the console instead of showing.
+std::string Shown(const std::string& path) { return anvil::ShowablePath(path); }
+
 void Announce(const char* action, const RunValues& values) {
-    WriteLine(action + platform::FileName(values.archivePath) + texts::To + platform::FileName(values.outputFolder) +
-              texts::Ellipsis);
+    WriteLine(action + Shown(platform::FileName(values.archivePath)) + texts::To +
+              Shown(platform::FileName(values.outputFolder)) + texts::Ellipsis);
     WriteLine("");
     // Opening the archive reads all its tables, which takes a while for a large one.
     platform::console::Flush();
@@ -62,7 +68,7 @@ const char* WhyNotUsed(platform::ItemKind kind) {
 // characters.
 void ReportAccount(const anvil::ImportAccount& account, const std::string& folder) {
     WriteLine(std::to_string(account.taken) + texts::TakenOf + std::to_string(account.entries) + texts::TakenFrom +
-              folder + texts::TakenEnd);
+              Shown(folder) + texts::TakenEnd);
     for (const auto& unused : account.unused)
         WriteLine(texts::NotUsed + anvil::SanitizeName(unused.name) + WhyNotUsed(unused.kind));
     const auto more = account.unusedCount - static_cast<int64_t>(account.unused.size());
@@ -87,16 +93,23 @@ Outcome ImportRun(const RunValues& values) {
     Announce(texts::ImportingFrom, values);
     AnyArchive archive = OpenArchive(values.archivePath);
     const std::string folder = PrepareFolder(values.outputFolder);
+    const std::string target = values.archivePath + texts::RebuiltExtension;
     ImportProgress progress;
     try {
-        const auto account = std::visit([&](auto& opened) { return opened.ImportAll(folder, progress); }, archive);
-        ReportAccount(account, values.outputFolder);
+        auto rebuilt = std::visit([&](auto& opened) { return opened.ImportAll(folder, target, progress); }, archive);
+        // The end of a rebuild is one step: once the rebuilt archive takes its name, the run says
+        // "Done." and succeeds, an interrupt waiting until it has.
+        const platform::InterruptsHeld held;
+        rebuilt.PutInPlace();
+        ReportAccount(rebuilt.Account(), values.outputFolder);
+        Finish();
+        platform::console::Flush();
+        platform::EndOnInterruptWith(ExitStatus(Outcome::Done));
     } catch (const anvil::CannotRebuild& error) {
-        platform::console::WriteError(error.what());
+        platform::console::WriteError(ErrorMessage(error));
         Finish();
         return Outcome::Failed;
     }
-    Finish();
     return Outcome::Done;
 }
 

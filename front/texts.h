@@ -24,6 +24,7 @@ inline constexpr std::array<const char*, 4> Usage = {
 // Arguments that other programs take, typed out of habit; each counts only alone. "/?" is the
 // form of Windows' own programs.
 inline constexpr const char* HelpOption = "--help";
+inline constexpr const char* ShortHelpOption = "-h";
 inline constexpr const char* WindowsHelpOption = "/?";
 inline constexpr const char* VersionOption = "--version";
 inline constexpr const char* VersionLine = KESTRIN_PRODUCT_NAME " " KESTRIN_VERSION_TEXT;
@@ -45,6 +46,8 @@ inline constexpr const char* ImportingFrom = "Importing files from ";
 inline constexpr const char* To = " to ";
 inline constexpr const char* Ellipsis = "...";
 inline constexpr const char* Done = "Done.";
+// Appended to the archive's path to name the rebuilt archive beside it.
+inline constexpr const char* RebuiltExtension = ".NEW";
 
 // Each entry's line, before the entry is written; the exported file's name follows "Exporting ",
 // the entry's name "Importing ".

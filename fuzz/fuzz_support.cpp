@@ -28,7 +28,7 @@ std::optional<anvil::AnyArchive> OpenQuietly(int32_t version, const std::string&
     try {
         FileStream file(path, FileStream::Mode::OpenRead);
         const auto mainHeader = anvil::ReadMainHeader(file);
-        return anvil::OpenArchiveAs(version, path, std::move(file), mainHeader);
+        return anvil::OpenArchiveAs(version, std::move(file), mainHeader);
     } catch (const Error&) {
         return std::nullopt;
     }

@@ -55,7 +55,7 @@ bool Rebuild(Archive& archive, const std::vector<ExportedFile>& files, const Scr
     PlaceExportedFiles(EntryNamesOf(archive, scratch), files, scratch);
     try {
         QuietProgress progress;
-        archive.ImportAll(scratch.Exported(), progress);
+        archive.ImportAll(scratch.Exported(), scratch.Archive() + ".NEW", progress).PutInPlace();
         return true;
     } catch (const kestrin::Error&) {
         return false;

@@ -1,25 +1,29 @@
 #include "platform/error.h"
 
-#include <new>
+#include <utility>
+
+#include "platform/filesystem.h"
+#include "platform/os_error.h"
 
 namespace kestrin {
 
-namespace {
-constexpr const char* RangeCheckMessage = "Range check error";
-constexpr const char* OutOfMemoryMessage = "Out of memory";
-}  // namespace
+void RaiseRangeError() { throw Error("Range check error"); }
 
-void RaiseRangeError() { throw Error(RangeCheckMessage); }
+FileError::FileError(FileAction action, std::string fullPath, FileFailure failure)
+    : Error(failure.reason), action_(action), path_(std::move(fullPath)), failure_(std::move(failure)) {}
 
-void RaiseFileError(std::string_view what, std::string_view fullPath, std::string_view reason) {
-    std::string message(what);
-    message.append(" \"").append(fullPath).append("\". ").append(reason);
-    throw Error(message);
+std::string LastOsErrorText() { return platform::LastOsFailure().reason; }
+
+// The failure is taken before the path is made full, which may call the OS again.
+void RaiseLastOsError(FileAction action, const std::string& path) {
+    FileFailure failure = platform::LastOsFailure();
+    throw FileError(action, platform::FullPath(path), std::move(failure));
 }
 
-std::string MessageOf(const std::exception& error) {
-    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return OutOfMemoryMessage;
-    return error.what();
+void RaiseFileError(FileAction action, const std::string& path, std::string reason) {
+    FileFailure failure;
+    failure.reason = std::move(reason);
+    throw FileError(action, platform::FullPath(path), std::move(failure));
 }
 
 }  // namespace kestrin

@@ -26,10 +26,12 @@ std::string_view CutName(std::string_view name, std::size_t length) {
     return name.substr(0, length);
 }
 
-// A name for a temporary file beside `target`, random enough that another run's temporary, or a
-// name someone placed in advance, is met only by chance. The target's name is cut where the whole
-// would be too long: whenever the target's own name fits, so does the temporary's.
-std::string TemporaryNameBeside(const std::string& target) {
+}  // namespace
+
+// Random enough that another run's temporary, or a name someone placed in advance, is met only by
+// chance. The target's name is cut where the whole would be too long: whenever the target's own
+// name fits, so does the temporary's.
+std::string PendingName::TemporaryNameBeside(const std::string& target) {
     constexpr std::string_view Digits = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::random_device random;
     std::string suffix = ".";
@@ -40,17 +42,13 @@ std::string TemporaryNameBeside(const std::string& target) {
     return folder + std::string(CutName(name, LongestName - suffix.size())) + suffix;
 }
 
-}  // namespace
-
-OsFile OsFile::CreateBeside(const std::string& target, std::string& path, const OsFile* permissionsOf) {
+std::pair<OsFile, std::string> PendingName::CreateTemporaryBeside(const std::string& target, const OsFile* permissionsOf) {
     for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
-        const std::string candidate = TemporaryNameBeside(target);
-        if (auto file = CreateNewIfFree(candidate, target, permissionsOf)) {
-            path = candidate;
-            return std::move(*file);
-        }
+        std::string candidate = TemporaryNameBeside(target);
+        if (auto file = OsFile::CreateNewIfFree(candidate, target, permissionsOf))
+            return {std::move(*file), std::move(candidate)};
     }
-    RaiseFileError("Cannot create file", FullPath(target), "No free temporary name beside it.");
+    RaiseFileError(FileAction::Create, target, "No free temporary name beside it.");
 }
 
 std::optional<OsFile> OsFile::CreateNew(const std::string& path) { return CreateNewIfFree(path, path, nullptr); }
@@ -70,6 +68,27 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
 }
 
 OsFile::~OsFile() { Close(); }
+
+PendingName::PendingName(std::string target, std::string temporary)
+    : target_(std::move(target)), temporary_(std::move(temporary)) {
+    if (!temporary_.empty()) unfinished_.emplace(temporary_);
+}
+
+PendingName::PendingName(PendingName&& other) noexcept
+    : target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      unfinished_(std::move(other.unfinished_)),
+      placed_(std::exchange(other.placed_, true)) {}
+
+PendingName::~PendingName() {
+    if (!placed_) Discard();
+}
+
+void PendingName::Discard() noexcept {
+    if (!temporary_.empty()) RemoveFile(temporary_);
+    unfinished_.reset();
+    placed_ = true;
+}
 
 // The handle is gone whatever the OS reports.
 bool OsFile::Close() noexcept {

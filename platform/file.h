@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "platform/interrupt.h"
 
 namespace kestrin::platform {
 
@@ -10,9 +13,9 @@ namespace kestrin::platform {
 // the one current position and no seek is ever sent to the OS.
 class OsFile {
 public:
-    // Each raises Error("Cannot open file \"<full path>\". <reason>") or "Cannot create file ..."
-    // (CreateNew only for a failure other than a taken name). Windows lets others read the file
-    // opened here, but not change, move or remove it.
+    // Each raises FileError: Open for the readers, Create for the creators (CreateNew only for a
+    // failure other than a taken name). Windows lets others read the file opened here, but not
+    // change, move or remove it.
     static OsFile OpenRead(const std::string& path);
     // Puts a new, empty file at the name, replacing whatever non-folder stands there: a file, a
     // link (never followed), a named pipe. A folder at the name stays, and is the create error.
@@ -20,11 +23,6 @@ public:
     // A new, empty file at the name when nothing stands there; nothing when anything does, a link
     // or a folder included.
     static std::optional<OsFile> CreateNew(const std::string& path);
-    // Creates a new file of a name no other file has, in the folder of `target`, and stores its
-    // name in `path`; a failure is the create error of `target`, the file the user asked for.
-    // With `permissionsOf`, the file has that file's permission bits (POSIX) and never more on the
-    // way; without, those of any new file.
-    static OsFile CreateBeside(const std::string& target, std::string& path, const OsFile* permissionsOf = nullptr);
 
     // Opens the file for reading when a regular file stands at this name: nothing when the name
     // is missing or names anything else (a folder, a link, which is never followed, a named
@@ -53,10 +51,16 @@ public:
     // Whether the name, a final link not followed, is this very file.
     bool IsNamedBy(const std::string& path) const;
 
+    // Gives this file the permission bits of `other` (POSIX); a file system without them keeps
+    // its own.
+    void TakePermissionsOf(const OsFile& other);
+
     // Closes the file; false when the OS reports that what was written did not all reach it.
     bool Close() noexcept;
 
 private:
+    friend class PendingName;
+
     static constexpr intptr_t NoHandle = -1;
     // Each transfer moves at most this much, well inside what every OS accepts at once; a larger
     // one comes back short and the stream asks again.
@@ -73,6 +77,52 @@ private:
 
     intptr_t handle_;
     int64_t sizeAtOpen_;  // -1: ask the OS
+};
+
+// How a file that is being written comes to its final name, the target, only once it is whole:
+// a failure, an interrupt or a kill part way leaves no file under the target's name that holds
+// less than it should, and leaves what stood there before as it was.
+//
+// Where the file system has them (Linux), the file has no name while it is written, so that
+// nothing is left behind even by a kill, and it is linked under the target at the end. Elsewhere
+// it is written under a random temporary name beside the target, which an interrupt removes,
+// and renamed over the target at the end.
+class PendingName {
+public:
+    // The new file for `target`, and its pending name. With `permissionsOf`, the file has that
+    // file's permission bits (POSIX), and never more on the way; without, those of any new file.
+    // Raises the create error of `target`.
+    static std::pair<OsFile, PendingName> Create(std::string target, const OsFile* permissionsOf = nullptr);
+
+    PendingName(PendingName&& other) noexcept;
+    PendingName& operator=(PendingName&&) = delete;
+    PendingName(const PendingName&) = delete;
+    PendingName& operator=(const PendingName&) = delete;
+    // A file never put in place is gone: unnamed, it goes with its handle; named, it is removed.
+    ~PendingName();
+
+    const std::string& Target() const { return target_; }
+
+    // Closes `file`, the one Create gave, and puts it at the target in place of whatever
+    // non-folder stands there, never writing through it. False, and the file discarded, when the
+    // target is the file `spare`. Raises Write when the OS reports at the close that written
+    // bytes were lost, Create when the file cannot take the target's name.
+    bool PutInPlace(OsFile& file, const OsFile* spare);
+
+private:
+    PendingName(std::string target, std::string temporary);
+
+    // A new file of a random name beside `target`, and that name.
+    static std::pair<OsFile, std::string> CreateTemporaryBeside(const std::string& target, const OsFile* permissionsOf);
+    // A random name beside `target`, whose own name is cut to leave room for it.
+    static std::string TemporaryNameBeside(const std::string& target);
+
+    void Discard() noexcept;
+
+    std::string target_;
+    std::string temporary_;  // empty while the file has no name
+    std::optional<RemovedOnInterrupt> unfinished_;
+    bool placed_ = false;
 };
 
 }  // namespace kestrin::platform

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace kestrin::platform {
 
@@ -11,11 +13,15 @@ namespace kestrin::platform {
 class RemovedOnInterrupt {
 public:
     explicit RemovedOnInterrupt(const std::string& path);
+    RemovedOnInterrupt(RemovedOnInterrupt&& other) noexcept : slot_(std::exchange(other.slot_, NoSlot)) {}
+    RemovedOnInterrupt& operator=(RemovedOnInterrupt&&) = delete;
     RemovedOnInterrupt(const RemovedOnInterrupt&) = delete;
     RemovedOnInterrupt& operator=(const RemovedOnInterrupt&) = delete;
     ~RemovedOnInterrupt();
 
 private:
+    static constexpr std::size_t NoSlot = SIZE_MAX;
+
     std::size_t slot_;
 };
 
@@ -34,5 +40,10 @@ public:
 // interrupt ends a program of the OS: by the signal on POSIX, with STATUS_CONTROL_C_EXIT on
 // Windows. No file is created once an interrupt has begun.
 void RemoveFilesOnInterrupt();
+
+// From now on the work is done and nothing waits to be removed: an interrupt writes the console
+// lines still waiting and ends the process with `status`, the outcome of the work, instead of as
+// an interrupted program.
+void EndOnInterruptWith(int status);
 
 }  // namespace kestrin::platform

@@ -31,8 +31,9 @@ public:
         return NoSlot;
     }
 
+    // Any slot number past the last is none, and releases nothing.
     void Release(std::size_t slot) {
-        if (slot != NoSlot) registered_[slot].store(nullptr);
+        if (slot < Slots) registered_[slot].store(nullptr);
     }
 
     // Calls `remove` with each registered path; safe in a signal handler.

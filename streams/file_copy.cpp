@@ -1,13 +1,11 @@
 #include "streams/file_copy.h"
 
 #include <algorithm>
-#include <exception>
-#include <optional>
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/filesystem.h"
 #include "platform/interrupt.h"
+#include "streams/pending_file.h"
 
 namespace kestrin {
 
@@ -47,37 +45,19 @@ void CopyFileRange(FileStream& destination, FileStream& source, int64_t position
     CopyPieces(destination, source, count - copied);
 }
 
-void ExtractToFile(FileStream& source, int64_t position, int32_t count, const std::string& path,
-                   const std::function<void()>& beforeReplacing) {
-    std::optional<FileStream> file;
-    std::optional<platform::RemovedOnInterrupt> unfinished;
-    {
-        // No interrupt finds the new file before it is registered for removal.
+bool ExtractToFile(FileStream& source, int64_t position, int64_t count, const std::string& path,
+                   const FileStream* spare) {
+    // An empty file is whole as soon as it is there: a new name costs one create.
+    if (count == 0) {
         const platform::InterruptsHeld held;
-        // Most names are new: only one that is taken costs looking at what stands there.
-        file = FileStream::CreateNew(path);
-        if (!file) {
-            beforeReplacing();
-            file.emplace(path, FileStream::Mode::Create);
+        if (auto file = FileStream::CreateNew(path)) {
+            file->Close();
+            return true;
         }
-        unfinished.emplace(path);
     }
-    try {
-        std::exception_ptr readFailure;
-        try {
-            CopyFileRange(*file, source, position, std::max<int32_t>(count, 0));
-        } catch (const WriteError&) {
-            throw;
-        } catch (...) {
-            readFailure = std::current_exception();
-        }
-        file->Close();
-        unfinished.reset();
-        if (readFailure) std::rethrow_exception(readFailure);
-    } catch (const WriteError&) {
-        platform::RemoveFile(path);
-        throw;
-    }
+    PendingFile file(path);
+    CopyFileRange(file.Stream(), source, position, count);
+    return file.Commit(spare);
 }
 
 }  // namespace kestrin

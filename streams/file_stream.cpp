@@ -1,28 +1,25 @@
 #include "streams/file_stream.h"
 
+#include <algorithm>
+
+#include "platform/filesystem.h"
+
 namespace kestrin {
 
-ReadError::ReadError() : Error("Stream read error") {}
-
-WriteError::WriteError() : Error("Stream write error") {}
-
 FileStream::FileStream(const std::string& path, Mode mode)
-    : file_(mode == Mode::OpenRead ? platform::OsFile::OpenRead(path) : platform::OsFile::CreateReplacing(path)) {}
-
-FileStream FileStream::CreateBeside(const std::string& target, std::string& path, const FileStream* permissionsOf) {
-    return FileStream(platform::OsFile::CreateBeside(target, path, permissionsOf ? &permissionsOf->file_ : nullptr));
-}
+    : file_(mode == Mode::OpenRead ? platform::OsFile::OpenRead(path) : platform::OsFile::CreateReplacing(path)),
+      path_(path) {}
 
 std::optional<FileStream> FileStream::CreateNew(const std::string& path) {
     auto file = platform::OsFile::CreateNew(path);
     if (!file) return std::nullopt;
-    return FileStream(std::move(*file));
+    return FileStream(std::move(*file), path);
 }
 
 std::optional<FileStream> FileStream::OpenIfFile(const std::string& path) {
     auto file = platform::OsFile::OpenReadIfFile(path);
     if (!file) return std::nullopt;
-    return FileStream(std::move(*file));
+    return FileStream(std::move(*file), path);
 }
 
 int64_t FileStream::Read(void* buffer, int64_t count) {
@@ -44,7 +41,14 @@ void FileStream::ReadExact(void* buffer, int64_t count) {
     auto* bytes = static_cast<uint8_t*>(buffer);
     while (count > 0) {
         const int64_t done = Read(bytes, count);
-        if (done <= 0) throw ReadError();
+        if (done < 0) RaiseLastOsError(FileAction::Read, path_);
+        if (done == 0) {
+            FileFailure ended;
+            // Where the file ended, as far as this read can tell: one cut while it is read ends at
+            // the latest here.
+            ended.endsAt = std::clamp<int64_t>(position_, 0, Size());
+            throw FileError(FileAction::Read, platform::FullPath(path_), std::move(ended));
+        }
         bytes += done;
         count -= done;
     }
@@ -54,14 +58,15 @@ void FileStream::WriteExact(const void* buffer, int64_t count) {
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     while (count > 0) {
         const int64_t done = Write(bytes, count);
-        if (done <= 0) throw WriteError();
+        // A write the OS takes none of without a reason leaves the last one standing.
+        if (done <= 0) RaiseLastOsError(FileAction::Write, path_);
         bytes += done;
         count -= done;
     }
 }
 
 void FileStream::Close() {
-    if (!file_.Close()) throw WriteError();
+    if (!file_.Close()) RaiseLastOsError(FileAction::Write, path_);
 }
 
 }  // namespace kestrin

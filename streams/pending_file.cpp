@@ -1,28 +1,15 @@
 #include "streams/pending_file.h"
 
-#include "platform/filesystem.h"
+#include <utility>
 
 namespace kestrin {
 
-PendingFile::PendingFile(std::string target, const FileStream* permissionsOf) : target_(std::move(target)) {
-    platform::CheckReplaceable(target_);
-    // No interrupt finds the temporary before it is registered for removal.
-    const platform::InterruptsHeld held;
-    stream_.emplace(FileStream::CreateBeside(target_, temporary_, permissionsOf));
-    unfinished_.emplace(temporary_);
-}
+PendingFile::PendingFile(std::string target, const FileStream* permissionsOf)
+    : PendingFile(platform::PendingName::Create(std::move(target), permissionsOf ? &permissionsOf->file_ : nullptr)) {}
 
-PendingFile::~PendingFile() {
-    if (committed_) return;
-    stream_.reset();
-    platform::RemoveFile(temporary_);
-}
+PendingFile::PendingFile(std::pair<platform::OsFile, platform::PendingName> created)
+    : name_(std::move(created.second)), stream_(std::move(created.first), name_.Target()) {}
 
-void PendingFile::Commit() {
-    stream_->Close();
-    platform::ReplaceFile(temporary_, target_);
-    committed_ = true;
-    unfinished_.reset();
-}
+bool PendingFile::Commit(const FileStream* spare) { return name_.PutInPlace(stream_.file_, spare ? &spare->file_ : nullptr); }
 
 }  // namespace kestrin

@@ -3,21 +3,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
+#include "platform/os_error.h"
+#include "platform/paths.h"
 
 namespace kestrin::platform {
 
 namespace {
-
-[[noreturn]] void RaiseOsError(const char* what, const std::string& path, int error) {
-    RaiseFileError(what, FullPath(path), std::strerror(error));
-}
 
 // Smaller ranges are read and written: mapping them costs more than the copy it saves.
 constexpr int64_t MappedMinimum = int64_t{1} << 20;
@@ -83,12 +84,15 @@ mode_t PermissionsOf(int fd) {
 
 OsFile OsFile::OpenRead(const std::string& path) {
     const int fd = OpenForReading(path);
-    if (fd < 0) RaiseOsError("Cannot open file", path, errno);
+    if (fd < 0) RaiseLastOsError(FileAction::Open, path);
     struct stat status {};
     if (::fstat(fd, &status) != 0) return OsFile(fd);
     OsFile file(fd, status.st_size);
     // A folder or a device opens on POSIX but is no file to read.
-    if (!S_ISREG(status.st_mode)) RaiseOsError("Cannot open file", path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    if (!S_ISREG(status.st_mode)) {
+        SetLastOsError(S_ISDIR(status.st_mode) ? OsRefusal::IsAFolder : OsRefusal::NotAFile);
+        RaiseLastOsError(FileAction::Open, path);
+    }
     return file;
 }
 
@@ -100,7 +104,7 @@ std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
         // Anything else, such as a folder that cannot be searched, would pass a file unread for a
         // missing one.
         if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENXIO) return std::nullopt;
-        RaiseOsError("Cannot open file", path, errno);
+        RaiseLastOsError(FileAction::Open, path);
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0) return OsFile(fd);
@@ -111,9 +115,9 @@ std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
 
 OsFile OsFile::CreateReplacing(const std::string& path) {
     // Unlinking a folder fails (EISDIR), and that is the error the user sees.
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) RaiseOsError("Cannot create file", path, errno);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) RaiseLastOsError(FileAction::Create, path);
     const int fd = OpenNew(path);
-    if (fd < 0) RaiseOsError("Cannot create file", path, errno);
+    if (fd < 0) RaiseLastOsError(FileAction::Create, path);
     return OsFile(fd);
 }
 
@@ -122,12 +126,16 @@ std::optional<OsFile> OsFile::CreateNewIfFree(const std::string& path, const std
     const int fd = OpenNew(path, permissionsOf ? PrivateMode : NewFileMode);
     if (fd < 0) {
         if (errno == EEXIST) return std::nullopt;
-        RaiseOsError("Cannot create file", target, errno);
+        RaiseLastOsError(FileAction::Create, target);
     }
-    // The exact bits, the umask not applied: a copy of a file is as open as the file. A file
-    // system without permissions keeps its own.
-    if (permissionsOf) ::fchmod(fd, PermissionsOf(static_cast<int>(permissionsOf->handle_)));
-    return OsFile(fd);
+    OsFile file(fd);
+    if (permissionsOf) file.TakePermissionsOf(*permissionsOf);
+    return file;
+}
+
+// The exact bits, the umask not applied: a copy of a file is as open as the file.
+void OsFile::TakePermissionsOf(const OsFile& other) {
+    ::fchmod(static_cast<int>(handle_), PermissionsOf(static_cast<int>(other.handle_)));
 }
 
 // The descriptor is gone whatever close reports, EINTR included.
@@ -181,6 +189,88 @@ int64_t OsFile::Size() const {
     struct stat status {};
     if (::fstat(static_cast<int>(handle_), &status) != 0) return 0;
     return status.st_size;
+}
+
+namespace {
+
+// A file system without unnamed files refuses them in one of these ways, an older kernel taking
+// the request for a folder.
+bool RefusesUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// An unnamed file is given its name through its descriptor's path in /proc, which a mount
+// namespace may lack: then the file is written under a temporary name instead.
+bool CanNameUnnamedFiles() {
+    static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+    return procMounted;
+}
+
+std::string DescriptorPath(intptr_t handle) { return "/proc/self/fd/" + std::to_string(handle); }
+
+}  // namespace
+
+std::pair<OsFile, PendingName> PendingName::Create(std::string target, const OsFile* permissionsOf) {
+    if (CanNameUnnamedFiles()) {
+        const std::string folder = FolderPart(target);
+        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                              permissionsOf ? PrivateMode : NewFileMode);
+        if (fd >= 0) {
+            OsFile file(fd);
+            if (permissionsOf) file.TakePermissionsOf(*permissionsOf);
+            return {std::move(file), PendingName(std::move(target), {})};
+        }
+        if (!RefusesUnnamedFiles(errno)) RaiseLastOsError(FileAction::Create, target);
+    }
+    // No interrupt finds the temporary before it is registered for removal.
+    const InterruptsHeld held;
+    auto [file, temporary] = CreateTemporaryBeside(target, permissionsOf);
+    return {std::move(file), PendingName(std::move(target), std::move(temporary))};
+}
+
+bool PendingName::PutInPlace(OsFile& file, const OsFile* spare) {
+    if (temporary_.empty()) {
+        // Most names are new: one link puts the file there.
+        if (::linkat(AT_FDCWD, DescriptorPath(file.handle_).c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            placed_ = true;
+            if (file.Close()) return true;
+            // The bytes did not all arrive: the file must not keep the name.
+            FileFailure failure = LastOsFailure();
+            ::unlink(target_.c_str());
+            throw FileError(FileAction::Write, FullPath(target_), std::move(failure));
+        }
+        if (errno != EEXIST) RaiseLastOsError(FileAction::Create, target_);
+        if (spare != nullptr && spare->IsNamedBy(target_)) return false;
+        // Only a taken name costs a name of the file's own, then the rename over it.
+        const InterruptsHeld held;
+        for (;;) {
+            std::string temporary = TemporaryNameBeside(target_);
+            if (::linkat(AT_FDCWD, DescriptorPath(file.handle_).c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) ==
+                0) {
+                temporary_ = std::move(temporary);
+                unfinished_.emplace(temporary_);
+                break;
+            }
+            if (errno != EEXIST) RaiseLastOsError(FileAction::Create, target_);
+        }
+        spare = nullptr;
+    }
+    if (!file.Close()) RaiseLastOsError(FileAction::Write, target_);
+    if (spare != nullptr) {
+        if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+            placed_ = true;
+            unfinished_.reset();
+            return true;
+        }
+        // A file system without the exclusive rename, or a taken name, is looked at.
+        if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) RaiseLastOsError(FileAction::Create, target_);
+        if (spare->IsNamedBy(target_)) {
+            Discard();
+            return false;
+        }
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) RaiseLastOsError(FileAction::Create, target_);
+    placed_ = true;
+    unfinished_.reset();
+    return true;
 }
 
 }  // namespace kestrin::platform

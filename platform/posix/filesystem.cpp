@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -25,6 +24,8 @@ void CreateFolders(const std::string& path) {
     std::filesystem::create_directories(path, error);
     if (error == std::errc::filename_too_long)
         throw Error("The folder path \"" + path + "\" is too long. " + error.message());
+    if (error == std::errc::file_exists) error = std::make_error_code(std::errc::not_a_directory);
+    if (error) RaiseFileError(FileAction::CreateFolder, path, error.message());
 }
 
 std::optional<std::string> ExecutableFolder() {
@@ -43,12 +44,7 @@ std::string FullPath(const std::string& path) {
 void CheckReplaceable(const std::string& path) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        RaiseFileError("Cannot create file", FullPath(path), std::strerror(EISDIR));
-}
-
-void ReplaceFile(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) != 0)
-        RaiseFileError("Cannot create file", FullPath(to), std::strerror(errno));
+        RaiseFileError(FileAction::Create, path, std::strerror(EISDIR));
 }
 
 void RemoveFile(const std::string& path) noexcept { ::unlink(path.c_str()); }

@@ -15,7 +15,7 @@ namespace kestrin::platform {
 namespace {
 
 [[noreturn]] void RaiseListError(const std::string& folder, int error) {
-    RaiseFileError("Cannot read the folder", FullPath(folder), std::strerror(error));
+    RaiseFileError(FileAction::ReadFolder, folder, std::strerror(error));
 }
 
 ItemKind KindOfMode(mode_t mode) {

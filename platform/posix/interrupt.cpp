@@ -5,6 +5,8 @@
 
 #include <limits.h>
 
+#include <atomic>
+
 #include "platform/console.h"
 #include "platform/interrupt_registry.h"
 
@@ -13,6 +15,10 @@ namespace kestrin::platform {
 namespace {
 
 InterruptRegistry<char, PATH_MAX> registry;
+
+// The status an interrupt ends the process with once the work is done; none before.
+constexpr int WorkNotDone = -1;
+std::atomic<int> statusOfDoneWork{WorkNotDone};
 
 sigset_t Interrupts() {
     sigset_t signals;
@@ -25,6 +31,7 @@ sigset_t Interrupts() {
 extern "C" void RemoveAndEnd(int signal) {
     registry.ForEach([](const char* path) { ::unlink(path); });
     console::WriteWaitingLinesOnInterrupt();
+    if (const int status = statusOfDoneWork.load(); status != WorkNotDone) ::_exit(status);
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
@@ -44,6 +51,8 @@ InterruptsHeld::~InterruptsHeld() {
     const sigset_t signals = Interrupts();
     ::sigprocmask(SIG_UNBLOCK, &signals, nullptr);
 }
+
+void EndOnInterruptWith(int status) { statusOfDoneWork.store(status); }
 
 void RemoveFilesOnInterrupt() {
     struct sigaction action {};

@@ -3,14 +3,16 @@
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
+#include "platform/os_error.h"
 #include "platform/windows/native.h"
 
 namespace kestrin::platform {
 
 namespace {
 
-[[noreturn]] void RaiseOsError(const char* what, const std::string& path, DWORD error) {
-    RaiseFileError(what, FullPath(path), win::SystemMessage(error));
+[[noreturn]] void RaiseOsError(FileAction action, const std::string& path, DWORD error) {
+    ::SetLastError(error);
+    RaiseLastOsError(action, path);
 }
 
 HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -43,7 +45,7 @@ OsFile OsFile::OpenRead(const std::string& path) {
     // OS opens one only for backup.
     const HANDLE handle = ::CreateFileW(win::ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) RaiseOsError("Cannot open file", path, ::GetLastError());
+    if (handle == INVALID_HANDLE_VALUE) RaiseLastOsError(FileAction::Open, path);
     return OsFile(reinterpret_cast<intptr_t>(handle));
 }
 
@@ -55,11 +57,11 @@ std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
-        RaiseOsError("Cannot open file", path, error);
+        RaiseOsError(FileAction::Open, path, error);
     }
     OsFile file(reinterpret_cast<intptr_t>(handle));
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!::GetFileInformationByHandle(handle, &information)) RaiseOsError("Cannot open file", path, ::GetLastError());
+    if (!::GetFileInformationByHandle(handle, &information)) RaiseLastOsError(FileAction::Open, path);
     if ((information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) return std::nullopt;
     return file;
 }
@@ -69,20 +71,22 @@ OsFile OsFile::CreateReplacing(const std::string& path) {
     // DeleteFileW removes a link itself, never its target, and refuses a folder.
     if (!::DeleteFileW(name.c_str())) {
         const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) RaiseOsError("Cannot create file", path, error);
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) RaiseOsError(FileAction::Create, path, error);
     }
     const HANDLE handle = OpenNew(name);
-    if (handle == INVALID_HANDLE_VALUE) RaiseOsError("Cannot create file", path, ::GetLastError());
+    if (handle == INVALID_HANDLE_VALUE) RaiseLastOsError(FileAction::Create, path);
     return OsFile(reinterpret_cast<intptr_t>(handle));
 }
 
 // A new file takes the access rules of its folder, as every file there does.
+void OsFile::TakePermissionsOf(const OsFile&) {}
+
 std::optional<OsFile> OsFile::CreateNewIfFree(const std::string& path, const std::string& target, const OsFile*) {
     const HANDLE handle = OpenNew(win::ApiPath(path));
     if (handle != INVALID_HANDLE_VALUE) return OsFile(reinterpret_cast<intptr_t>(handle));
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_EXISTS) return std::nullopt;
-    RaiseOsError("Cannot create file", target, error);
+    RaiseOsError(FileAction::Create, target, error);
 }
 
 bool OsFile::CloseHandle(intptr_t handle) noexcept { return ::CloseHandle(AsHandle(handle)) != 0; }
@@ -133,6 +137,49 @@ int64_t OsFile::Size() const {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(AsHandle(handle_), &size)) return 0;
     return size.QuadPart;
+}
+
+namespace {
+
+// Whether another program holds the file open without letting it be removed or replaced: a
+// rename over it is then refused as if access were denied.
+bool HeldByAnotherProgram(const std::string& path) {
+    const HANDLE handle = ::CreateFileW(win::ApiPath(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
+        return false;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+}  // namespace
+
+// Windows has no unnamed files: the file is written under a temporary name.
+std::pair<OsFile, PendingName> PendingName::Create(std::string target, const OsFile* permissionsOf) {
+    // No interrupt finds the temporary before it is registered for removal.
+    const InterruptsHeld held;
+    auto [file, temporary] = CreateTemporaryBeside(target, permissionsOf);
+    return {std::move(file), PendingName(std::move(target), std::move(temporary))};
+}
+
+// MoveFileExW replaces a file that another program holds with delete sharing, where deleting it
+// first would only mark it and leave its name taken.
+bool PendingName::PutInPlace(OsFile& file, const OsFile* spare) {
+    if (!file.Close()) RaiseLastOsError(FileAction::Write, target_);
+    if (::MoveFileExW(win::ApiPath(temporary_).c_str(), win::ApiPath(target_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        placed_ = true;
+        unfinished_.reset();
+        return true;
+    }
+    const DWORD error = ::GetLastError();
+    // The archive being read is held against removal, so a name that is the archive fails here.
+    if (spare != nullptr && spare->IsNamedBy(target_)) {
+        Discard();
+        return false;
+    }
+    if (error == ERROR_ACCESS_DENIED && HeldByAnotherProgram(target_)) RaiseOsError(FileAction::Create, target_, ERROR_SHARING_VIOLATION);
+    RaiseOsError(FileAction::Create, target_, error);
 }
 
 }  // namespace kestrin::platform

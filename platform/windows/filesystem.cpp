@@ -48,15 +48,21 @@ void CheckDrive(const std::wstring& full) {
         RaiseFolderError(full, "names the drive " + win::Narrow(root) + ", which does not exist.");
 }
 
-// Creates one folder whose parent is there. Only a malformed path raises; any other refusal
-// (access denied, a file in the way) is left to the first write into the folder, which names
-// the file concerned.
+// Creates one folder whose parent is there; a folder already there is no error, anything else
+// at its name is.
 void CreateFolder(const std::wstring& folder, const std::wstring& full) {
-    if (::CreateDirectoryW(win::ApiForm(folder).c_str(), nullptr)) return;
-    const DWORD error = ::GetLastError();
+    const std::wstring api = win::ApiForm(folder);
+    if (::CreateDirectoryW(api.c_str(), nullptr)) return;
+    DWORD error = ::GetLastError();
     if (error == ERROR_FILENAME_EXCED_RANGE) RaiseFolderError(full, "is too long. " + win::SystemMessage(error));
     if (error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME || error == ERROR_DIRECTORY)
         RaiseFolderError(full, "is not valid. " + win::SystemMessage(error));
+    if (error == ERROR_ALREADY_EXISTS) {
+        const DWORD attributes = ::GetFileAttributesW(api.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
+        error = ERROR_DIRECTORY;
+    }
+    RaiseFileError(FileAction::CreateFolder, win::Narrow(full), win::SystemMessage(error));
 }
 
 }  // namespace
@@ -95,12 +101,7 @@ void CheckReplaceable(const std::string& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
     // MoveFileExW refuses to replace either, with this error.
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
-        RaiseFileError("Cannot create file", FullPath(path), win::SystemMessage(ERROR_ACCESS_DENIED));
-}
-
-void ReplaceFile(const std::string& from, const std::string& to) {
-    if (::MoveFileExW(win::ApiPath(from).c_str(), win::ApiPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return;
-    RaiseFileError("Cannot create file", FullPath(to), win::SystemMessage(::GetLastError()));
+        RaiseFileError(FileAction::Create, path, win::SystemMessage(ERROR_ACCESS_DENIED));
 }
 
 void RemoveFile(const std::string& path) noexcept {

@@ -9,7 +9,7 @@ namespace kestrin::platform {
 namespace {
 
 [[noreturn]] void RaiseListError(const std::string& folder, DWORD error) {
-    RaiseFileError("Cannot read the folder", FullPath(folder), win::SystemMessage(error));
+    RaiseFileError(FileAction::ReadFolder, folder, win::SystemMessage(error));
 }
 
 // Windows folders hold no named pipes or devices.

@@ -1,5 +1,6 @@
 #include "platform/interrupt.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/console.h"
@@ -17,6 +18,10 @@ InterruptRegistry<wchar_t, win::LongestPath> registry;
 // the process: once an interrupt has begun, no new file appears.
 std::mutex creating;
 
+// The status an interrupt ends the process with once the work is done; none before.
+constexpr int WorkNotDone = -1;
+std::atomic<int> statusOfDoneWork{WorkNotDone};
+
 // Windows console programs end this way on Ctrl+C, so that a script sees the run did not finish.
 BOOL WINAPI RemoveAndEnd(DWORD event) {
     switch (event) {
@@ -29,7 +34,8 @@ BOOL WINAPI RemoveAndEnd(DWORD event) {
     registry.ForEach([](const wchar_t* path) { ::DeleteFileW(path); });
     console::WriteWaitingLinesOnInterrupt();
     // The program goes on while this handler runs: it has to end here, before its next step.
-    ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    const int status = statusOfDoneWork.load();
+    ::TerminateProcess(::GetCurrentProcess(), status == WorkNotDone ? STATUS_CONTROL_C_EXIT : static_cast<UINT>(status));
     return TRUE;
 }
 
@@ -42,6 +48,8 @@ RemovedOnInterrupt::~RemovedOnInterrupt() { registry.Release(slot_); }
 InterruptsHeld::InterruptsHeld() { creating.lock(); }
 
 InterruptsHeld::~InterruptsHeld() { creating.unlock(); }
+
+void EndOnInterruptWith(int status) { statusOfDoneWork.store(status); }
 
 void RemoveFilesOnInterrupt() { ::SetConsoleCtrlHandler(RemoveAndEnd, TRUE); }
 

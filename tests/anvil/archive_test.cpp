@@ -135,7 +135,31 @@ TEST_P(CraftedArchive, IsRefusedAtOpen) {
     EXPECT_EQ(archive.OpenError(), row.error);
 }
 
-const std::string TablesPastEnd = "The archive's tables run past its end.";
+const std::string TablesPastEnd = "TablesPastEnd";
+const std::string HeadersPastEnd = "HeadersPastEnd";
+const std::string Entry1 = " entry 1 (1-sounds_boom_1.wav.data)";
+
+// The region of entry `i`: its raw record (versions 25 and 26), or its data.
+int64_t RegionOf(const Bytes& b, const ForgeLayout& l, int64_t i) {
+    return GetInt64(b, l.indexTableOffset + i * l.indexRecordSize);
+}
+
+// Where the size of entry `i` is read: its raw record, or its index record.
+int64_t SizeFieldOf(const Bytes& b, const ForgeLayout& l, int64_t i) {
+    return l.indexRecordSize == 16 ? RegionOf(b, l, i) + 395 : l.indexTableOffset + i * l.indexRecordSize + 16;
+}
+
+// Every entry's region at entry 0's, which holds the rest of the file: each alone fits, together
+// they hold three times more than the file.
+void OverlapEveryEntry(Bytes& b, const ForgeLayout& l) {
+    const int64_t first = RegionOf(b, l, 0);
+    const int64_t dataStart = l.indexRecordSize == 16 ? first + 440 : first;
+    PutInt32(b, SizeFieldOf(b, l, 0), static_cast<int32_t>(static_cast<int64_t>(b.size()) - dataStart));
+    for (int64_t i = 1; i < 3; ++i) {
+        PutInt64(b, l.indexTableOffset + i * l.indexRecordSize, first);
+        if (l.indexRecordSize != 16) PutInt32(b, SizeFieldOf(b, l, i), static_cast<int32_t>(static_cast<int64_t>(b.size()) - dataStart));
+    }
+}
 
 const RefusalRow Refusals[] = {
     {"CutInsideTheLastNameRecord",
@@ -159,37 +183,57 @@ const RefusalRow Refusals[] = {
     {"CountOfAMillion", [](Bytes& b, const ForgeLayout& l) { PutInt32(b, l.fileDataOffset, 1000000); }, TablesPastEnd},
     {"LargestCount", [](Bytes& b, const ForgeLayout& l) { PutInt32(b, l.fileDataOffset, 0x7FFFFFFF); }, TablesPastEnd},
     {"NegativeCount", [](Bytes& b, const ForgeLayout& l) { PutInt32(b, l.fileDataOffset, -1); }, "Range check error"},
+    {"CutRightBehindTheHeader",
+     [](Bytes& b, const ForgeLayout& l) { b.resize(static_cast<std::size_t>(l.fileDataOffset)); }, HeadersPastEnd},
+    {"CutInsideTheMainHeader", [](Bytes& b, const ForgeLayout&) { b.resize(15); }, HeadersPastEnd},
+    {"HeaderPastTheEnd", [](Bytes& b, const ForgeLayout&) { PutInt32(b, 13, 0x7FFFFFF0); }, HeadersPastEnd},
+    {"FirstBlockPastTheEnd",
+     [](Bytes& b, const ForgeLayout& l) { PutInt64(b, l.fileDataOffset - 8, static_cast<int64_t>(b.size()) - 47); },
+     HeadersPastEnd},
+    {"NegativeSize", [](Bytes& b, const ForgeLayout& l) { PutInt32(b, SizeFieldOf(b, l, 1), -1); },
+     "NegativeSize" + Entry1},
+    {"SmallestSize",
+     [](Bytes& b, const ForgeLayout& l) { PutInt32(b, SizeFieldOf(b, l, 1), std::numeric_limits<int32_t>::min()); },
+     "NegativeSize" + Entry1},
+    {"SizePastTheEnd", [](Bytes& b, const ForgeLayout& l) { PutInt32(b, SizeFieldOf(b, l, 1), 0x7FFFFFFF); },
+     "DataPastEnd" + Entry1},
+    {"CutInsideTheData",
+     [](Bytes& b, const ForgeLayout& l) {
+         b.resize(static_cast<std::size_t>(RegionOf(b, l, 1) + (l.indexRecordSize == 16 ? 440 : 0) + 100));
+     },
+     "DataPastEnd" + Entry1},
+    {"OverlappingEntries", OverlapEveryEntry, "DataExceedsArchive" + Entry1},
     {"SmallestCount",
      [](Bytes& b, const ForgeLayout& l) { PutInt32(b, l.fileDataOffset, std::numeric_limits<int32_t>::min()); },
      "Range check error"},
     {"FirstNameNotUtf8",
      [](Bytes& b, const ForgeLayout& l) { b[static_cast<std::size_t>(l.nameTableOffset + 44)] = 0xFF; },
-     "An entry name in the archive is not valid UTF-8."},
+     "NameNotUtf8 entry 0"},
     {"LastNameNotUtf8",
      [](Bytes& b, const ForgeLayout& l) {
          b[static_cast<std::size_t>(l.nameTableOffset + 2 * l.nameRecordSize + 44 + 1)] = 0xC3;
          b[static_cast<std::size_t>(l.nameTableOffset + 2 * l.nameRecordSize + 44 + 2)] = 0;
      },
-     "An entry name in the archive is not valid UTF-8."},
+     "NameNotUtf8 entry 2"},
 };
 INSTANTIATE_TEST_SUITE_P(Versions, CraftedArchive,
                          testing::Combine(testing::ValuesIn(ArchiveVersions::Versions), testing::ValuesIn(Refusals)),
                          VersionAndRowName());
 
-// The tables lie at the front; an archive cut short behind them still opens when every raw
-// record is whole, its entries reaching into the missing part failing only when they are copied.
-// A raw record cut short would read as an empty entry: such an archive is refused.
+// An archive cut short behind its tables is refused at the first entry that is not all there:
+// a raw record cut short would read as an empty entry, data cut short as a short one.
 struct CutRow {
     const char* name;
     // Where the archive ends, from the layout and the region of the last entry (its raw record,
-    // or its data).
+    // or its data); past the end of the built archive, zeros follow.
     std::function<int64_t(const ForgeLayout&, int64_t lastRegion)> size;
-    bool opensWithRawRecords;
+    const char* rawError;    // versions 25 and 26
+    const char* plainError;  // the other versions
 };
 
 class ArchiveCutShort : public testing::TestWithParam<std::tuple<int32_t, CutRow>> {};
 
-TEST_P(ArchiveCutShort, OpensOnlyWithItsRawRecordsWhole) {
+TEST_P(ArchiveCutShort, IsRefusedAtItsFirstEntryThatIsNotWhole) {
     const auto& [version, row] = GetParam();
     const auto fixture = ThreeEntries(version);
     const auto layout = LayoutOf(fixture);
@@ -197,28 +241,15 @@ TEST_P(ArchiveCutShort, OpensOnlyWithItsRawRecordsWhole) {
     const int64_t lastRegion = GetInt64(bytes, layout.indexTableOffset + 2 * layout.indexRecordSize);
     bytes.resize(static_cast<std::size_t>(row.size(layout, lastRegion)));
     ArchiveOnDisk archive(bytes);
-    if (HasRawRecords(version) && !row.opensWithRawRecords) {
-        EXPECT_EQ(archive.OpenError(), "The archive's entry records run past its end.");
-        return;
-    }
-    EXPECT_EQ(EntryCount(OpenArchive(archive.path)), 3);
-    // The entries as read, up to the first whose data is not all there.
-    RecordingProgress progress;
-    const std::string error = archive.ExportError(progress);
-    if (error != "Stream read error") {
-        EXPECT_EQ(error, "no error");
-        EXPECT_EQ(progress.entries.size(), 3u);
-    }
-    for (const auto& entry : progress.entries) {
-        EXPECT_EQ(entry.name, ThreeNames[static_cast<std::size_t>(entry.index)]);
-        EXPECT_EQ(entry.size, static_cast<int32_t>(fixture.entries[static_cast<std::size_t>(entry.index)].data.size()));
-    }
+    EXPECT_EQ(archive.OpenError(), HasRawRecords(version) ? row.rawError : row.plainError);
 }
 
 const CutRow Cuts[] = {
-    {"BehindTheTables", [](const ForgeLayout& l, int64_t) { return l.firstEntryOffset; }, false},
-    {"InsideTheLastRawRecord", [](const ForgeLayout&, int64_t last) { return last + 439; }, false},
-    {"RightBehindTheLastRawRecord", [](const ForgeLayout&, int64_t last) { return last + 440; }, true},
+    {"BehindTheTables", [](const ForgeLayout& l, int64_t) { return l.firstEntryOffset; }, "RecordPastEnd entry 0 (0-a_b.data)",
+     "DataPastEnd entry 0 (0-a_b.data)"},
+    {"InsideTheLastRawRecord", [](const ForgeLayout&, int64_t last) { return last + 439; },
+     "RecordPastEnd entry 2 (2-a_b.data)", "no error"},
+    {"RightBehindTheLastRawRecord", [](const ForgeLayout&, int64_t last) { return last + 440; }, "no error", "no error"},
 };
 INSTANTIATE_TEST_SUITE_P(Versions, ArchiveCutShort,
                          testing::Combine(testing::ValuesIn(ArchiveVersions::Versions), testing::ValuesIn(Cuts)),
@@ -271,7 +302,7 @@ TEST_P(MainHeaderOfAFile, NeedsTheVersionOnly) {
     ArchiveOnDisk archive(bytes);
     FileStream file(archive.path, FileStream::Mode::OpenRead);
     if (!row.readable) {
-        EXPECT_THROW(anvil::ReadMainHeader(file), ReadError);
+        EXPECT_EQ(ErrorText([&] { anvil::ReadMainHeader(file); }), "HeadersPastEnd");
         return;
     }
     const auto header = anvil::ReadMainHeader(file);
@@ -293,35 +324,12 @@ TEST(Reader, VersionsWithoutAClassOpenNothing) {
     const auto opensAs = [&](int32_t version) {
         FileStream file(archive.path, FileStream::Mode::OpenRead);
         const auto header = anvil::ReadMainHeader(file);
-        return anvil::OpenArchiveAs(version, archive.path, std::move(file), header).has_value();
+        return anvil::OpenArchiveAs(version, std::move(file), header).has_value();
     };
     EXPECT_FALSE(opensAs(0));
     EXPECT_FALSE(opensAs(24));
     EXPECT_FALSE(opensAs(30));
     EXPECT_TRUE(opensAs(27));
-}
-
-TEST(Export, EntryRunningPastTheEndKeepsWholePiecesThenFails) {
-    ForgeFixture fixture;
-    fixture.version = 27;
-    fixture.entries = {{NameBytes("small"), Bytes{1, 2}}, {NameBytes("big"), CountingBytes(130000)}};
-    auto bytes = BuildForge(fixture);
-    PutInt32(bytes, LayoutOf(fixture).indexTableOffset + 20 + 16, 150000);
-    ArchiveOnDisk archive(bytes);
-    RecordingProgress progress;
-    EXPECT_EQ(archive.ExportError(progress), "Stream read error");
-    EXPECT_EQ(progress.events, EntryEvents({"0-small", "1-big"}, {2, 150000}));
-    EXPECT_EQ(ReadFileBytes(archive.out + "0-small.data"), (Bytes{1, 2}));
-    EXPECT_EQ(ReadFileBytes(archive.out + "1-big.data"), CountingBytes(2 * 61440));
-}
-
-TEST(Export, NegativeOffsetReadsAsPastTheEnd) {
-    auto bytes = BuildForge(ThreeEntries(27));
-    PutInt64(bytes, LayoutOf(ThreeEntries(27)).indexTableOffset, -4096);
-    ArchiveOnDisk archive(bytes);
-    RecordingProgress progress;
-    EXPECT_EQ(archive.ExportError(progress), "Stream read error");
-    EXPECT_TRUE(ReadFileBytes(archive.out + "0-a_b.data").empty());
 }
 
 // Creating an exported file over the archive would remove the source it is read from.
@@ -331,8 +339,7 @@ TEST(Export, RefusesToWriteOverTheArchive) {
     const std::string path = archive.out + "1-sounds_boom_1.wav.data";
     fs::rename(archive.path, path);
     RecordingProgress progress;
-    EXPECT_EQ(ErrorText([&] { ExportArchive(path, archive.out, progress); }),
-              "The output file \"" + path + "\" is the archive itself; writing it would replace the archive.");
+    EXPECT_EQ(ErrorText([&] { ExportArchive(path, archive.out, progress); }), "OutputIsArchive \"" + path + "\"");
     EXPECT_EQ(ReadFileBytes(path), original);
     EXPECT_EQ(progress.entries.size(), 2u) << "the entry in front of it was written";
 }

@@ -51,8 +51,7 @@ struct MalformedRow {
 class DecodeNameOfMalformed : public testing::TestWithParam<MalformedRow> {};
 
 TEST_P(DecodeNameOfMalformed, IsRefused) {
-    EXPECT_EQ(test::ErrorText([&] { DecodeName(Field(GetParam().text)); }),
-              "An entry name in the archive is not valid UTF-8.");
+    EXPECT_FALSE(DecodeName(Field(GetParam().text)).has_value());
 }
 
 const MalformedRow MalformedNames[] = {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "fixtures/temp_folder.h"
 #include "tests/support/error_text.h"
 #include "tests/support/row_name.h"
@@ -61,7 +63,7 @@ struct CopyFailureRow {
     const char* name;
     int64_t position;
     int64_t count;
-    std::string error;
+    std::optional<int64_t> endsAt;  // where the read error says the source ends; none for a range error
 };
 
 class RebuildOutputCopy : public testing::TestWithParam<CopyFailureRow> {};
@@ -73,14 +75,16 @@ TEST_P(RebuildOutputCopy, FailsAsAFileCopyDoes) {
     FileStream from(folder / "source", FileStream::Mode::OpenRead);
     FileStream file(folder / "rebuilt", FileStream::Mode::Create);
     RebuildOutput output(file);
-    EXPECT_EQ(test::ErrorText([&] { output.Copy(from, GetParam().position, GetParam().count); }), GetParam().error);
+    const std::string error = GetParam().endsAt ? "Cannot read \"" + from.Path() + "\". " + test::EndsAt(*GetParam().endsAt)
+                                                : "Range check error";
+    EXPECT_EQ(test::ErrorText([&] { output.Copy(from, GetParam().position, GetParam().count); }), error);
 }
 
 const CopyFailureRow CopyFailures[] = {
-    {"NegativeCount", 0, -1, "Range check error"},
-    {"GatheredRunningPastTheEnd", 900, 200, "Stream read error"},
-    {"CopiedRunningPastTheEnd", 0, G, "Stream read error"},
-    {"NegativePosition", -10, 5, "Stream read error"},
+    {"NegativeCount", 0, -1, std::nullopt},
+    {"GatheredRunningPastTheEnd", 900, 200, 1000},
+    {"CopiedRunningPastTheEnd", 0, G, 1000},
+    {"NegativePosition", -10, 5, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, RebuildOutputCopy, testing::ValuesIn(CopyFailures), test::RowName());
 

@@ -84,7 +84,7 @@ struct Workbench {
         try {
             Import();
         } catch (const anvil::CannotRebuild& error) {
-            return error.what();
+            return Described(error);
         } catch (const Error& error) {
             return std::string("not CannotRebuild: ") + error.what();
         }
@@ -409,24 +409,55 @@ const ArchiveLayout UncarriedLayouts[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Layouts, UncarriedSecondBlock, testing::ValuesIn(UncarriedLayouts), RowName());
 
-// The record reads as what the source holds of it, then zeros; its table offsets move as ever.
-TEST(Rebuild, SecondBlockRecordPastTheEndCarriesZerosAndNoTail) {
-    const auto fixture = Fixture(28, false, true);
-    auto original = BuildForge(fixture);
-    const auto layout = LayoutOf(fixture);
-    const int64_t next = static_cast<int64_t>(original.size()) - 20;
-    PutInt64(original, layout.fileDataOffset + 16, next);
-    Workbench bench(original);
-    bench.Import();
-    const auto rebuilt = bench.Rebuilt();
-    const int64_t moved = GetInt64(rebuilt, layout.fileDataOffset + 16);
-    ASSERT_EQ(static_cast<int64_t>(rebuilt.size()), moved + 48);
-    Bytes expected(original.end() - 20, original.end());
-    expected.resize(48, 0);
-    PutInt64(expected, 8, GetInt64(expected, 8) + moved - next);
-    PutInt64(expected, 32, moved - next);
-    EXPECT_EQ(Bytes(rebuilt.begin() + moved, rebuilt.end()), expected);
+struct DamagedSecondBlockRow {
+    const char* name;
+    // Changes the archive whose second block's record stands at `next`.
+    std::function<void(Bytes&, const ForgeLayout&, int64_t next)> craft;
+};
+
+class DamagedSecondBlock : public testing::TestWithParam<std::tuple<ArchiveLayout, DamagedSecondBlockRow>> {};
+
+// A carried block cut short, or whose tables lie past the end, would be completed with zeros in
+// the rebuilt archive: the archive is refused, for an export too, before anything is written.
+TEST_P(DamagedSecondBlock, IsRefusedBeforeAnythingIsWritten) {
+    const auto& [layout, row] = GetParam();
+    const auto fixture = FixtureOf(layout, {{NameBytes("a"), CountingBytes(10)}});
+    auto bytes = BuildForge(fixture);
+    const auto forgeLayout = LayoutOf(fixture);
+    row.craft(bytes, forgeLayout, GetInt64(bytes, forgeLayout.fileDataOffset + 16));
+    Workbench bench(bytes);
+    EXPECT_EQ(ErrorText([&] { bench.Export(); }), "SecondBlockPastEnd");
+    EXPECT_EQ(ErrorText([&] { bench.Import(); }), "SecondBlockPastEnd");
+    EXPECT_TRUE(fs::is_empty(bench.exported));
+    EXPECT_EQ(bench.Names(), SourceOnly);
 }
+
+const DamagedSecondBlockRow DamagedSecondBlocks[] = {
+    {"RecordCutShort", [](Bytes& b, const ForgeLayout& l, int64_t) {
+         PutInt64(b, l.fileDataOffset + 16, static_cast<int64_t>(b.size()) - 20);
+     }},
+    {"RecordPastTheEnd", [](Bytes& b, const ForgeLayout& l, int64_t) {
+         PutInt64(b, l.fileDataOffset + 16, static_cast<int64_t>(b.size()) + 1000);
+     }},
+    {"NegativeRecordOffset", [](Bytes& b, const ForgeLayout& l, int64_t) { PutInt64(b, l.fileDataOffset + 16, -2); }},
+    {"IndexTablePastTheEnd", [](Bytes& b, const ForgeLayout&, int64_t next) {
+         PutInt64(b, next + 8, static_cast<int64_t>(b.size()));
+     }},
+    {"NameTablePastTheEnd", [](Bytes& b, const ForgeLayout&, int64_t next) {
+         PutInt64(b, next + 32, static_cast<int64_t>(b.size()) - 10);
+     }},
+    {"CountPastWhatTheFileHolds", [](Bytes& b, const ForgeLayout&, int64_t next) { PutInt32(b, next, 100000); }},
+    {"NegativeCount", [](Bytes& b, const ForgeLayout&, int64_t next) { PutInt32(b, next, -1); }},
+};
+
+// The layouts whose rebuild carries a second block.
+std::vector<ArchiveLayout> CarryingLayouts() {
+    return LayoutsWhere([](const ArchiveLayout& layout) { return layout.secondBlock; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DamagedSecondBlock,
+                         testing::Combine(testing::ValuesIn(CarryingLayouts()), testing::ValuesIn(DamagedSecondBlocks)),
+                         PairRowName());
 
 class NoEntries : public testing::TestWithParam<ArchiveLayout> {};
 
@@ -456,8 +487,7 @@ TEST_P(MisplacedTables, WriteNoArchive) {
     auto bytes = BuildForge(fixture);
     GetParam().craft(bytes, LayoutOf(fixture));
     Workbench bench(bytes);
-    EXPECT_EQ(bench.CannotRebuildError(),
-              "The archive's tables do not lie in front of its entry data, so it cannot be rebuilt.");
+    EXPECT_EQ(bench.CannotRebuildError(), "TablesOutsidePrefix");
     EXPECT_EQ(bench.Names(), SourceOnly);
 }
 
@@ -473,7 +503,6 @@ const MisplacedTablesRow MisplacedTablesRows[] = {
      [](Bytes& b, const ForgeLayout& l) { PutInt64(b, l.fileDataOffset + 32, l.nameTableOffset + 1); }},
     {"FirstEntryInsideTheNameTable",
      [](Bytes& b, const ForgeLayout& l) { PutInt64(b, l.indexTableOffset, l.nameTableOffset + 100); }},
-    {"FirstEntryAtANegativeOffset", [](Bytes& b, const ForgeLayout& l) { PutInt64(b, l.indexTableOffset, -20); }},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, MisplacedTables, testing::ValuesIn(MisplacedTablesRows), RowName());
 
@@ -494,19 +523,30 @@ void ExpectNothingLeftOf(const Workbench& bench, const EarlierRow& row) {
     }
 }
 
+#ifndef _WIN32
+// POSIX only: Windows lets no other program change the archive while it is read.
 class SourceEndingEarly : public testing::TestWithParam<EarlierRow> {};
 
+// The archive is cut after it was judged whole, as by another program while it is read.
 TEST_P(SourceEndingEarly, FailsTheRebuildAndLeavesNoPartialFile) {
     const auto fixture = Fixture(27);
-    Bytes bytes = BuildForge(fixture);
-    PutInt32(bytes, LayoutOf(fixture).indexTableOffset + 2 * 20 + 16, 1 << 30);  // entry 2 runs past the end
+    const Bytes bytes = BuildForge(fixture);
     Workbench bench(bytes);
     if (GetParam().earlierRebuilt) WriteFileBytes(bench.rebuilt, Bytes{'o', 'l', 'd'});
-    EXPECT_EQ(ErrorText([&] { bench.Import(); }), "Stream read error");
+    const int64_t cut = static_cast<int64_t>(bytes.size()) - 2;
+    {
+        auto archive = OpenArchive(bench.archive);
+        fs::resize_file(bench.archive, static_cast<std::uintmax_t>(cut));
+        EXPECT_EQ(ErrorText([&] {
+                      std::visit([&](auto& one) { one.ImportAll(bench.exported, bench.rebuilt, bench.progress); }, archive);
+                  }),
+                  "Cannot read \"" + bench.archive + "\". " + EndsAt(cut));
+    }
     ExpectNothingLeftOf(bench, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SourceEndingEarly, testing::ValuesIn(EarlierRows), RowName());
+#endif
 
 #ifndef _WIN32
 // POSIX only: the failing close comes through the linker's seam (tests/support/failing_close.h),
@@ -521,8 +561,9 @@ TEST_P(RebuiltArchiveCloseFailing, LeavesNoRebuiltArchiveAndNoTemporary) {
         try {
             bench.Import();
             ADD_FAILURE() << "no error";
-        } catch (const WriteError& error) {
-            EXPECT_STREQ(error.what(), "Stream write error");
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.Action(), FileAction::Write);
+            EXPECT_EQ(error.Path(), bench.rebuilt);
         }
     }
     ExpectNothingLeftOf(bench, GetParam());
@@ -577,8 +618,7 @@ TEST(Rebuild, ExportedFileTooLargeForTheSizeFieldsIsAnError) {
     Workbench bench(BuildForge(Fixture(27)));
     const auto huge = bench.exported + "1-dir_second.data";
     if (!WriteSparseFile(huge, int64_t{1} << 31, {})) GTEST_SKIP() << "the file system makes no sparse files";
-    EXPECT_EQ(ErrorText([&] { bench.Import(); }),
-              "The file " + huge + " is too large for the archive: an entry holds less than 2 GiB.");
+    EXPECT_EQ(ErrorText([&] { bench.Import(); }), "FileTooLargeForEntry \"" + huge + "\"");
     EXPECT_EQ(bench.Names(), SourceOnly);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include "anvil/versions.h"
@@ -23,9 +24,13 @@ using test::PrintTo;
 
 const std::string RangeError = "ERROR: Range check error";
 const std::string PastEnd = "ERROR: The archive's tables run past its end.";
-const std::string RecordsPastEnd = "ERROR: The archive's entry records run past its end.";
-const std::string ReadError = "ERROR: Stream read error";
-const std::string NotUtf8 = "ERROR: An entry name in the archive is not valid UTF-8.";
+const std::string HeadersPastEnd = "ERROR: The archive's headers run past its end.";
+const std::string SecondBlockPastEnd = "ERROR: The archive's second file-data block or its tables run past its end.";
+const std::string NotUtf8 = "ERROR: The name of entry 0 in the archive is not valid UTF-8.";
+
+std::string DataPastEnd(const std::string& entry) {
+    return "ERROR: The data of entry " + entry + " runs past the end of the archive.";
+}
 const std::string TablesOutside =
     "ERROR: The archive's tables do not lie in front of its entry data, so it cannot be rebuilt.";
 
@@ -34,14 +39,6 @@ Lines ExportsAll(const Lines& names) {
     Lines lines{""};
     for (const auto& name : names) lines.push_back("Exporting " + name + ".data");
     lines.insert(lines.end(), {"Done.", ""});
-    return lines;
-}
-
-// The lines of an export that stops with `error` at the last of `names`.
-Lines ExportStopsAt(const Lines& names, const std::string& error) {
-    Lines lines{""};
-    for (const auto& name : names) lines.push_back("Exporting " + name + ".data");
-    lines.push_back(error);
     return lines;
 }
 
@@ -110,12 +107,12 @@ std::vector<Case> Cases() {
          {PastEnd}},
         {"entry offset past the end",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(1), 1000000000); }),
-         ExportStopsAt({"0-a", "1-b"}, ReadError), Importing({"0-a", "1-b"}, {ReadError})},
+         {DataPastEnd("1 (1-b.data)")}, {DataPastEnd("1 (1-b.data)")}},
         {"negative entry offset", Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(1), -5); }),
-         ExportStopsAt({"0-a", "1-b"}, ReadError), Importing({"0-a", "1-b"}, {ReadError})},
+         {DataPastEnd("1 (1-b.data)")}, {DataPastEnd("1 (1-b.data)")}},
         {"negative first entry offset",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(0), -1); }),
-         ExportStopsAt({"0-a"}, ReadError), {TablesOutside, "Done.", ""}},
+         {DataPastEnd("0 (0-a.data)")}, {DataPastEnd("0 (0-a.data)")}},
         {"entry offset into the tables",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(1), f.layout.indexTableOffset); }),
          ExportsAll(Names), Importing(Names, Finished)},
@@ -126,25 +123,44 @@ std::vector<Case> Cases() {
         // and file id, far behind the end, and its size the name record's filler bytes.
         {"index table overlapping the name table",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.IndexTableOffset(), f.layout.nameTableOffset); }),
-         ExportStopsAt({"0-a"}, ReadError), {ReadError}},
+         {DataPastEnd("0 (0-a.data)")}, {DataPastEnd("0 (0-a.data)")}},
         {"name table overlapping the entry data and running past the end",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.NameTableOffset(), f.layout.firstEntryOffset); }),
          {PastEnd}, {PastEnd}},
-        // The header reads as zeros, so the file-data block is read from byte 0, where the count
-        // is the signature's first four bytes.
         {"negative HeaderOffset", Crafted(v27, [](Bytes& b, const Fields&) { PutInt32(b, HeaderOffsetField, -1); }),
-         {PastEnd}, {PastEnd}},
+         {HeadersPastEnd}, {HeadersPastEnd}},
         {"HeaderOffset past the end",
-         Crafted(v27, [](Bytes& b, const Fields&) { PutInt32(b, HeaderOffsetField, 0x7FFFFFF0); }), {PastEnd},
-         {PastEnd}},
+         Crafted(v27, [](Bytes& b, const Fields&) { PutInt32(b, HeaderOffsetField, 0x7FFFFFF0); }), {HeadersPastEnd},
+         {HeadersPastEnd}},
+        {"cut right behind the header",
+         Crafted(v27, [](Bytes& b, const Fields& f) { b.resize(static_cast<std::size_t>(f.layout.fileDataOffset)); }),
+         {HeadersPastEnd}, {HeadersPastEnd}},
+        {"file-data block past the end",
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.layout.fileDataOffset - 8, 1000000000); }),
+         {HeadersPastEnd}, {HeadersPastEnd}},
         {"NextFileData past the end",
          Crafted(v28, [](Bytes& b, const Fields& f) { PutInt64(b, f.NextFileData(), 1000000000); }),
-         ExportsAll(Names), ghost},
-        {"NextFileData into the middle of the tables",
-         Crafted(v28, [](Bytes& b, const Fields& f) { PutInt64(b, f.NextFileData(), f.layout.indexTableOffset + 7); }),
-         ExportsAll(Names), ghost},
+         {SecondBlockPastEnd}, {SecondBlockPastEnd}},
+        {"NextFileData inside the last bytes",
+         Crafted(v28, [](Bytes& b, const Fields& f) { PutInt64(b, f.NextFileData(), static_cast<int64_t>(b.size()) - 20); }),
+         {SecondBlockPastEnd}, {SecondBlockPastEnd}},
         {"negative NextFileData other than -1",
-         Crafted(v28, [](Bytes& b, const Fields& f) { PutInt64(b, f.NextFileData(), -2); }), ExportsAll(Names), ghost},
+         Crafted(v28, [](Bytes& b, const Fields& f) { PutInt64(b, f.NextFileData(), -2); }), {SecondBlockPastEnd},
+         {SecondBlockPastEnd}},
+        {"second block's tables past the end", Crafted(v28, [](Bytes& b, const Fields& f) {
+             PutInt64(b, GetInt64(b, f.NextFileData()) + 32, static_cast<int64_t>(b.size()));
+         }),
+         {SecondBlockPastEnd}, {SecondBlockPastEnd}},
+        // All three entries hold the whole file: each alone fits, together they hold three times
+        // more than the file, and copies of them would grow with the square of the input.
+        {"entries sharing their data", Crafted(v27, [](Bytes& b, const Fields& f) {
+             for (int64_t i = 0; i < 3; ++i) {
+                 PutInt64(b, f.EntryOffset(i), 0);
+                 PutInt32(b, f.EntrySize(i), static_cast<int32_t>(b.size()));
+             }
+         }),
+         {"ERROR: The entries' data add up to more than the archive holds at entry 1 (1-b.data): entries share their data."},
+         {"ERROR: The entries' data add up to more than the archive holds at entry 1 (1-b.data): entries share their data."}},
         {"128-byte name without a zero", WithName(29, Bytes(128, 'n')),
          ExportsAll({"0-" + std::string(128, 'n'), "1-b", "2-c"}),
          Importing({"0-" + std::string(128, 'n'), "1-b", "2-c"}, Finished), true},
@@ -158,29 +174,39 @@ std::vector<Case> Cases() {
         {"overlong UTF-8 name", WithName(27, {0xC0, 0xAF}), {NotUtf8}, {NotUtf8}},
         {"UTF-8 surrogate in a name", WithName(27, {0xED, 0xA0, 0x80}), {NotUtf8}, {NotUtf8}},
         {"UTF-8 above U+10FFFF in a name", WithName(27, {0xF4, 0x90, 0x80, 0x80}), {NotUtf8}, {NotUtf8}},
-        // A negative size exports an empty file, but the stored data cannot be copied.
         {"negative entry size", Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.EntrySize(1), -1); }),
-         ExportsAll(Names), Importing({"0-a", "1-b"}, {RangeError})},
+         {"ERROR: The size of entry 1 (1-b.data) is negative."}, {"ERROR: The size of entry 1 (1-b.data) is negative."}},
+        {"smallest entry size",
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.EntrySize(2), std::numeric_limits<int32_t>::min()); }),
+         {"ERROR: The size of entry 2 (2-c.data) is negative."}, {"ERROR: The size of entry 2 (2-c.data) is negative."}},
         {"entry size past the end",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.EntrySize(1), 0x7FFFFFFF); }),
-         ExportStopsAt({"0-a", "1-b"}, ReadError), Importing({"0-a", "1-b"}, {ReadError})},
+         {DataPastEnd("1 (1-b.data)")}, {DataPastEnd("1 (1-b.data)")}},
         {"negative size in a raw data record",
          Crafted(Fixture(25), [](Bytes& b, const Fields& f) { PutInt32(b, f.layout.firstEntryOffset + 395, -1); }),
-         ExportsAll(Names), Importing({"0-a"}, {RangeError})},
+         {"ERROR: The size of entry 0 (0-a.data) is negative."}, {"ERROR: The size of entry 0 (0-a.data) is negative."}},
+        {"raw data record past the end",
+         Crafted(Fixture(26), [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(2), static_cast<int64_t>(b.size()) - 100); }),
+         {"ERROR: The record of entry 2 (2-c.data) runs past the end of the archive."},
+         {"ERROR: The record of entry 2 (2-c.data) runs past the end of the archive."}},
+        {"empty entry pointing anywhere",
+         Crafted(v27, [](Bytes& b, const Fields& f) {
+             PutInt32(b, f.EntrySize(2), 0);
+             PutInt64(b, f.EntryOffset(2), -1000);
+         }),
+         ExportsAll(Names), Importing(Names, Finished)},
     };
-    // Too short for the version at byte 9; from 13 bytes on the count is read from the
-    // signature, as above.
+    // Too short for the version at byte 9, or for the headers behind it.
     const Bytes whole = BuildForge(v27);
-    for (std::size_t size = 0; size <= 16; ++size) {
-        const std::string error = size < 13 ? ReadError : PastEnd;
-        cases.push_back({"first " + std::to_string(size) + " bytes", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)),
-                         {error}, {error}});
-    }
-    // An all-zero signature: no entries, and the rebuild copies the archive whole.
+    for (std::size_t size = 0; size <= 16; ++size)
+        cases.push_back({"first " + std::to_string(size) + " bytes",
+                         Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), {HeadersPastEnd},
+                         {HeadersPastEnd}});
+    // An all-zero signature used to read as an archive without entries.
     for (std::size_t size : {13u, 16u}) {
         Bytes bytes(size, 0);
         PutInt32(bytes, 9, 27);
-        cases.push_back({std::to_string(size) + " bytes without entries", bytes, {"", "Done.", ""}, ImportDone(0, 0), true});
+        cases.push_back({std::to_string(size) + " bytes without entries", bytes, {HeadersPastEnd}, {HeadersPastEnd}});
     }
     return cases;
 }
@@ -274,7 +300,9 @@ TEST(CraftedCount, TablesEndingAtTheEndOfTheFileAreRead) {
                 WriteFileBytes(session.Path("a.forge"), archive);
                 const auto result = session.Run({option, "a.forge", "out"});
                 EXPECT_EQ(result.status, 1) << what << " " << option;
-                EXPECT_EQ(result.lines, Transcript(action, {RecordsPastEnd})) << what << " " << option;
+                EXPECT_EQ(result.lines,
+                          Transcript(action, {"ERROR: The record of entry 0 (0-a.data) runs past the end of the archive."}))
+                    << what << " " << option;
                 EXPECT_EQ(FolderNames(session.folder.Path()), Lines{"a.forge"}) << what << " " << option;
             }
             continue;

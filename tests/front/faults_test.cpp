@@ -48,6 +48,14 @@ std::string CannotCreate(const Session& s, const std::string& name, int error) {
     return "ERROR: Cannot create file \"" + s.Shown(name) + "\". " + std::strerror(error);
 }
 
+std::string CannotCreateFolder(const Session& s, const std::string& name, int error) {
+    return "ERROR: Cannot create the folder \"" + s.Shown(name) + "\". " + std::strerror(error);
+}
+
+std::string CannotWrite(const Session& s, const std::string& name, int error) {
+    return "ERROR: Cannot write \"" + s.Shown(name) + "\". " + std::strerror(error);
+}
+
 struct Fault {
     std::string name;
     std::string option;
@@ -62,21 +70,20 @@ struct Fault {
 void NoRebuild(const Session& s) { EXPECT_FALSE(fs::exists(s.Path("a.forge.NEW"))); }
 
 const Fault Faults[] = {
+    // The folder is named with the reason, before any entry.
     {"export into a folder whose parent is a regular file", "-e", "plain/out",
      [](const Session& s) { WriteFileBytes(s.Path("plain"), Bytes{7}); },
-     [](const Session& s) {
-         return Lines{"", "Exporting 0-a.data", CannotCreate(s, "plain/out/0-a.data", ENOTDIR)};
-     },
-     1,
+     [](const Session& s) { return Lines{"", CannotCreateFolder(s, "plain/out", ENOTDIR)}; }, 1,
      [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("plain")), Bytes{7}); }},
     // A folder that cannot exist cannot be read: taken for an empty one, a mistyped path would
     // rebuild the archive unchanged.
     {"import from a folder whose parent is a regular file", "-i", "plain/out",
      [](const Session& s) { WriteFileBytes(s.Path("plain"), Bytes{7}); },
-     [](const Session& s) {
-         return Lines{"ERROR: Cannot read the folder \"" + s.Shown("plain/out/") + "\". " + std::strerror(ENOTDIR)};
-     },
-     1, NoRebuild},
+     [](const Session& s) { return Lines{CannotCreateFolder(s, "plain/out", ENOTDIR)}; }, 1, NoRebuild},
+    {"export into a folder that is a regular file", "-e", "plain",
+     [](const Session& s) { WriteFileBytes(s.Path("plain"), Bytes{7}); },
+     [](const Session& s) { return Lines{"", CannotCreateFolder(s, "plain", ENOTDIR)}; }, 1,
+     [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("plain")), Bytes{7}); }},
     {"export onto a folder that has an entry file's name", "-e", "out",
      [](const Session& s) { fs::create_directories(s.Path("out/1-b.data")); },
      [](const Session& s) {
@@ -112,7 +119,10 @@ const Fault Faults[] = {
      0, [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), Archive); }},
     // The entry that fails part way leaves no file that could pass for a complete export.
     {"export whose write fails part way", "-e", "out", [](const Session&) {},
-     [](const Session&) { return Lines{"", "Exporting 0-a.data", "Exporting 1-b.data", "ERROR: Stream write error"}; }, 1,
+     [](const Session& s) {
+         return Lines{"", "Exporting 0-a.data", "Exporting 1-b.data", CannotWrite(s, "out/1-b.data", EFBIG)};
+     },
+     1,
      [](const Session& s) {
          EXPECT_EQ(ReadFileBytes(s.Path("out/0-a.data")), (Bytes{1, 2, 3}));
          EXPECT_FALSE(fs::exists(s.Path("out/1-b.data")));
@@ -120,7 +130,7 @@ const Fault Faults[] = {
      FileSizeLimit},
     {"import whose write fails part way, over an earlier rebuild", "-i", "out",
      [](const Session& s) { WriteFileBytes(s.Path("a.forge.NEW"), EarlierRebuild); },
-     [](const Session&) { return Lines{"Importing 0-a", "Importing 1-b", "ERROR: Stream write error"}; }, 1,
+     [](const Session& s) { return Lines{"Importing 0-a", "Importing 1-b", CannotWrite(s, "a.forge.NEW", EFBIG)}; }, 1,
      [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), EarlierRebuild); }, FileSizeLimit},
     // Found before any entry is written; the run still ends with "Done.".
     {"import whose rebuilt archive's name is taken by a folder", "-i", "out",
@@ -153,65 +163,58 @@ TEST_P(EachFault, EndsWithItsErrorAndKeepsWhatWasComplete) {
     fault.check(session);
 }
 
-// A rebuild shows each entry before its bytes are written, and ends at the first failure with
-// its line and no rebuilt archive. Data that cannot be read fails at its own entry; a write that
-// fails shows when the bytes reach the file, which for small entries can be some entries later.
-TEST(FaultsDuringARun, ARebuildOfSmallEntriesEndsAtItsFirstFailure) {
-    constexpr int32_t EntrySize = 3000;
+// Thirty-nine entries of 3000 bytes and a last one that takes more than one piece to copy.
+constexpr int32_t SmallEntrySize = 3000;
+constexpr int SmallEntries = 39;
+
+ForgeFixture ManySmallEntries() {
     ForgeFixture fixture;
     fixture.version = 27;
-    for (int i = 0; i < 39; ++i) fixture.entries.push_back({NameBytes("e"), CountingBytes(EntrySize, uint8_t(i))});
-    // The last entry takes more than one piece to copy.
-    constexpr int32_t LastSize = 70000;
-    fixture.entries.push_back({NameBytes("e"), CountingBytes(LastSize)});
-    const ForgeLayout layout = LayoutOf(fixture);
-    const auto startOf = [&](int entry) { return uint64_t(layout.firstEntryOffset + int64_t{EntrySize} * entry); };
-    const std::string writeError = "ERROR: Stream write error";
-    const std::string readError = "ERROR: Stream read error";
-    struct Case {
-        std::string what;
-        std::optional<uint64_t> fileSizeLimit;
-        bool lastEntryPastTheEnd;
-        int failing;  // the entry whose bytes cannot be written, or read
-        std::vector<std::string> errors;  // the failures that may come first
-    };
-    const Case cases[] = {
-        {"write fails inside entry 7", startOf(7) + 1500, false, 7, {writeError}},
-        {"write fails at entry 12's first byte", startOf(12), false, 12, {writeError}},
-        {"the last entry's stored data runs past the archive's end", std::nullopt, true, 39, {readError}},
-        {"write fails inside entry 7, the last entry cannot be read", startOf(7) + 1500, true, 7,
-         {writeError, readError}},
-        {"write fails inside the last entry, which cannot be read", startOf(39) + 1000, true, 39,
-         {writeError, readError}},
-    };
-    for (const auto& c : cases) {
-        Session session;
-        Bytes archive = BuildForge(fixture);
-        if (c.lastEntryPastTheEnd)
-            PutInt32(archive, layout.indexTableOffset + 39 * layout.indexRecordSize + 16, LastSize + 100);
-        WriteFileBytes(session.Path("a.forge"), archive);
-        const auto result = session.Run({"-i", "a.forge", "out"}, {.fileSizeLimit = c.fileSizeLimit});
-        Lines expected = Banner;
-        expected.insert(expected.end(), {"Importing files from a.forge to out...", ""});
-        ASSERT_GT(result.lines.size(), expected.size() + 1) << c.what;
-        const std::string error = result.lines.back();
-        EXPECT_NE(std::find(c.errors.begin(), c.errors.end(), error), c.errors.end()) << c.what << ": " << error;
-        const auto shown = static_cast<int>(result.lines.size() - expected.size() - 1);
-        // Only the last entry cannot be read; a write fails at its entry or later.
-        if (error == readError) {
-            EXPECT_EQ(shown, 40) << c.what;
-        } else {
-            EXPECT_GT(shown, c.failing) << c.what;
-        }
-        for (int i = 0; i < shown; ++i) expected.push_back("Importing " + std::to_string(i) + "-e");
-        expected.push_back(error);
-        EXPECT_EQ(result.status, 1) << c.what;
-        EXPECT_EQ(result.lines, expected) << c.what;
-        EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), archive) << c.what;
-        EXPECT_FALSE(fs::exists(session.Path("a.forge.NEW"))) << c.what;
-        EXPECT_TRUE(NoTemporary(session)) << c.what;
-    }
+    for (int i = 0; i < SmallEntries; ++i)
+        fixture.entries.push_back({NameBytes("e"), CountingBytes(SmallEntrySize, uint8_t(i))});
+    fixture.entries.push_back({NameBytes("e"), CountingBytes(70000)});
+    return fixture;
 }
+
+struct WriteFailureRow {
+    const char* name;
+    int failing;        // the entry whose bytes cannot be written
+    int64_t intoEntry;  // how far into it the rebuilt archive may grow
+};
+
+class RebuildOfSmallEntries : public testing::TestWithParam<WriteFailureRow> {};
+
+// A rebuild shows each entry before its bytes are written, and ends at the first failure with
+// its line and no rebuilt archive. A write that fails shows when the bytes reach the file, which
+// for small entries can be some entries later.
+TEST_P(RebuildOfSmallEntries, EndsAtItsFirstWriteFailure) {
+    const auto fixture = ManySmallEntries();
+    const ForgeLayout layout = LayoutOf(fixture);
+    const auto limit = uint64_t(layout.firstEntryOffset + int64_t{SmallEntrySize} * GetParam().failing + GetParam().intoEntry);
+    Session session;
+    const Bytes archive = BuildForge(fixture);
+    WriteFileBytes(session.Path("a.forge"), archive);
+    const auto result = session.Run({"-i", "a.forge", "out"}, {.fileSizeLimit = limit});
+    Lines expected = Banner;
+    expected.insert(expected.end(), {"Importing files from a.forge to out...", ""});
+    ASSERT_GT(result.lines.size(), expected.size() + 1);
+    const auto shown = static_cast<int>(result.lines.size() - expected.size() - 1);
+    EXPECT_GT(shown, GetParam().failing);
+    for (int i = 0; i < shown; ++i) expected.push_back("Importing " + std::to_string(i) + "-e");
+    expected.push_back(CannotWrite(session, "a.forge.NEW", EFBIG));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.lines, expected);
+    EXPECT_EQ(ReadFileBytes(session.Path("a.forge")), archive);
+    EXPECT_FALSE(fs::exists(session.Path("a.forge.NEW")));
+    EXPECT_TRUE(NoTemporary(session));
+}
+
+const WriteFailureRow WriteFailures[] = {
+    {"InsideEntry7", 7, 1500},
+    {"AtEntry12sFirstByte", 12, 0},
+    {"InsideTheLastEntry", SmallEntries, 1000},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, RebuildOfSmallEntries, testing::ValuesIn(WriteFailures), RowName());
 
 TEST(FaultsDuringARun, ANamedPipeForAnArchiveIsNoFile) {
     for (const char* option : {"-e", "-i"}) {

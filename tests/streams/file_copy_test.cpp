@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <signal.h>
@@ -59,7 +62,9 @@ TEST_P(CopyFileRangeOf, EndsAsACopyPieceByPiece) {
         FileStream destination(folder / "copy", FileStream::Mode::Create);
         destination.WriteExact(before.data(), 10);
         EXPECT_EQ(ErrorText([&] { CopyFileRange(destination, source, row.position, row.count); }),
-                  whole ? "no error" : "Stream read error");
+                  whole ? "no error"
+                        : "Cannot read \"" + (folder.Path() / "source").string() + "\". " +
+                              test::EndsAt(row.position < 0 ? 0 : row.fileSize));
         EXPECT_EQ(destination.Position(), 10 + row.kept);
         if (whole) {
             EXPECT_EQ(source.Position(), row.position + row.count);
@@ -120,10 +125,16 @@ struct RefusingDestinationRow {
 
 class CopyFileRangeIntoARefusingFile : public testing::TestWithParam<RefusingDestinationRow> {};
 
-TEST_P(CopyFileRangeIntoARefusingFile, IsAWriteError) {
+TEST_P(CopyFileRangeIntoARefusingFile, IsTheDestinationsWriteError) {
     TwoFiles files(2 * MiB);
     files.destination.SetPosition(-1);  // a file takes no bytes before its start
-    EXPECT_THROW(CopyFileRange(files.destination, files.source, 0, GetParam().count), WriteError);
+    try {
+        CopyFileRange(files.destination, files.source, 0, GetParam().count);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.Action(), FileAction::Write);
+        EXPECT_EQ(error.Path(), (files.folder.Path() / "copy").string());
+    }
     EXPECT_EQ(files.destination.Size(), 0);
 }
 
@@ -138,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CopyFileRangeIntoARefusingFile, testing::ValuesIn
 TEST(CopyFileRange, SourceCutShortWhileOpenIsAReadError) {
     TwoFiles files(4 * MiB);
     fs::resize_file(files.folder.Path() / "source", MiB + 100);
-    EXPECT_THROW(CopyFileRange(files.destination, files.source, 0, 4 * MiB), ReadError);
+    EXPECT_EQ(ErrorText([&] { CopyFileRange(files.destination, files.source, 0, 4 * MiB); }).substr(0, 12), "Cannot read ");
     files.destination.Close();
     const auto copied = test::ReadFileBytes(files.folder.Path() / "copy");
     EXPECT_LE(copied.size(), static_cast<std::size_t>(MiB + 100));
@@ -146,95 +157,40 @@ TEST(CopyFileRange, SourceCutShortWhileOpenIsAReadError) {
 }
 #endif
 
-// What stands at the output name may be replaced.
-void AnyReplaced() {}
-
 TEST(ExtractToFile, WritesTheRangeAsAFile) {
     TempFolder folder;
     auto source = SourceWith(folder, CountingBytes(300));
-    ExtractToFile(source, 250, 40, folder / "out.data", AnyReplaced);
+    EXPECT_TRUE(ExtractToFile(source, 250, 40, folder / "out.data", nullptr));
     EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), CountingBytes(40, 250));
 }
 
-// Only a name that is taken asks before what stands there is replaced; a refusal leaves it.
-TEST(ExtractToFile, AsksBeforeReplacingOnlyWhatStandsAtTheName) {
-    TempFolder folder;
-    auto source = SourceWith(folder, CountingBytes(300));
-    int asked = 0;
-    const auto refuse = [&] {
-        ++asked;
-        throw Error("refused");
-    };
-    ExtractToFile(source, 0, 10, folder / "new.data", refuse);
-    EXPECT_EQ(asked, 0);
-    EXPECT_EQ(test::ReadFileBytes(folder / "new.data"), CountingBytes(10));
-    EXPECT_EQ(ErrorText([&] { ExtractToFile(source, 20, 10, folder / "new.data", refuse); }), "refused");
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(test::ReadFileBytes(folder / "new.data"), CountingBytes(10));
-}
-
-struct NoBytesRow {
+struct SpareRow {
     const char* name;
-    int32_t count;
+    int64_t count;
 };
 
-class ExtractToFileOfNoBytes : public testing::TestWithParam<NoBytesRow> {};
+class ExtractToFileOverTheSpareFile : public testing::TestWithParam<SpareRow> {};
 
-TEST_P(ExtractToFileOfNoBytes, ReplacesTheFileWithAnEmptyOne) {
+// A name that is the file being read is left as it is, whatever the size of the copy.
+TEST_P(ExtractToFileOverTheSpareFile, LeavesItAndSaysSo) {
+    TempFolder folder;
+    auto source = SourceWith(folder, CountingBytes(300));
+    EXPECT_FALSE(ExtractToFile(source, 0, GetParam().count, folder / "source", &source));
+    EXPECT_EQ(test::ReadFileBytes(folder / "source"), CountingBytes(300));
+    EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"source"});
+    EXPECT_TRUE(ExtractToFile(source, 0, GetParam().count, folder / "other", &source));
+}
+
+const SpareRow SpareRows[] = {{"Empty", 0}, {"Bytes", 10}};
+INSTANTIATE_TEST_SUITE_P(Rows, ExtractToFileOverTheSpareFile, testing::ValuesIn(SpareRows), test::RowName());
+
+TEST(ExtractToFile, OfNoBytesReplacesTheFileWithAnEmptyOne) {
     TempFolder folder;
     test::WriteFileBytes(folder / "out.data", CountingBytes(20));
     auto source = SourceWith(folder, CountingBytes(100));
-    ExtractToFile(source, 10, GetParam().count, folder / "out.data", AnyReplaced);
+    EXPECT_TRUE(ExtractToFile(source, 10, 0, folder / "out.data", nullptr));
     EXPECT_TRUE(test::ReadFileBytes(folder / "out.data").empty());
 }
-
-const NoBytesRow NoBytes[] = {{"Zero", 0}, {"Negative", -7}, {"Smallest", std::numeric_limits<int32_t>::min()}};
-INSTANTIATE_TEST_SUITE_P(Rows, ExtractToFileOfNoBytes, testing::ValuesIn(NoBytes), test::RowName());
-
-struct ShortSourceRow {
-    const char* name;
-    bool existing;  // a file of that name is there before
-    std::size_t available;
-    int64_t position;
-    int32_t count;
-    std::size_t kept;
-};
-
-class ExtractToFileFromAShortSource : public testing::TestWithParam<ShortSourceRow> {};
-
-// An existing file is replaced by a new one, never written into: either way the file ends with
-// the whole pieces read, and the read error passes on.
-TEST_P(ExtractToFileFromAShortSource, KeepsTheWholePiecesReadThenFails) {
-    const auto& row = GetParam();
-    TempFolder folder;
-    if (row.existing) test::WriteFileBytes(folder / "out.data", Bytes(500000, 0xEE));
-    auto source = SourceWith(folder, CountingBytes(row.available));
-    EXPECT_EQ(ErrorText([&] { ExtractToFile(source, row.position, row.count, folder / "out.data", AnyReplaced); }),
-              "Stream read error");
-    const auto from = static_cast<std::size_t>(std::min<int64_t>(row.position, static_cast<int64_t>(row.available)));
-    EXPECT_TRUE(test::SameBytes(test::ReadFileBytes(folder / "out.data"), CountingBytes(row.kept, static_cast<uint8_t>(from))));
-}
-
-const ShortSourceRow ShortSources[] = {
-    {"TwoWholePieces", false, 130000, 0, 150000, 2 * P},
-    {"TwoWholePiecesOverAnExistingFile", true, 130000, 0, 150000, 2 * P},
-    {"FourWholePieces", false, 300000, 0, 400000, 4 * P},
-    {"FromPastTheEnd", false, 130000, 200000, 10, 0},
-    {"LargeRangeRunningPastTheEnd", false, 2 * MiB, 1000, 3 * MiB, (2 * MiB - 1000) / P * P},
-};
-INSTANTIATE_TEST_SUITE_P(Rows, ExtractToFileFromAShortSource, testing::ValuesIn(ShortSources), test::RowName());
-
-TEST(ExtractToFile, CreateErrorNamesTheFullPath) {
-    TempFolder folder;
-    auto source = SourceWith(folder, CountingBytes(100));
-    EXPECT_EQ(ErrorText([&] { ExtractToFile(source, 0, 10, folder / "missing/out.data", AnyReplaced); }),
-              "Cannot create file \"" + (folder.Path() / "missing" / "out.data").string() + "\". " +
-                  test::OsFailureText(test::OsFailure::MissingFolder));
-}
-
-#ifndef _WIN32
-// POSIX only: the OS's refusals come through the linker's seam for close() (failing_close.h) and
-// through a file size limit, which Windows has not.
 
 struct ExistingRow {
     const char* name;
@@ -243,19 +199,58 @@ struct ExistingRow {
 
 const ExistingRow ExistingRows[] = {{"NewFile", false}, {"ExistingFile", true}};
 
+// After a failure the name holds what it held before: nothing, or the earlier complete file,
+// and no other file is left in the folder.
+void ExpectAsBefore(const TempFolder& folder, bool existing) {
+    if (existing) {
+        EXPECT_EQ(test::FolderNames(folder.Path()), (std::vector<std::string>{"out.data", "source"}));
+        EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), Bytes(10, 0xEE));
+    } else {
+        EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"source"});
+    }
+}
+
+class ExtractToFileFromAShortSource : public testing::TestWithParam<ExistingRow> {};
+
+// A source that ends inside the range (a file cut while it is read) leaves no short file that an
+// import would take for the entry: the read error names the source and where it ended.
+TEST_P(ExtractToFileFromAShortSource, LeavesTheNameAsItWas) {
+    TempFolder folder;
+    if (GetParam().existing) test::WriteFileBytes(folder / "out.data", Bytes(10, 0xEE));
+    auto source = SourceWith(folder, CountingBytes(130000));
+    EXPECT_EQ(ErrorText([&] { ExtractToFile(source, 0, 150000, folder / "out.data", nullptr); }),
+              "Cannot read \"" + (folder.Path() / "source").string() + "\". " + test::EndsAt(130000));
+    ExpectAsBefore(folder, GetParam().existing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ExtractToFileFromAShortSource, testing::ValuesIn(ExistingRows), test::RowName());
+
+TEST(ExtractToFile, CreateErrorNamesTheFullPath) {
+    TempFolder folder;
+    auto source = SourceWith(folder, CountingBytes(100));
+    EXPECT_EQ(ErrorText([&] { ExtractToFile(source, 0, 10, folder / "missing/out.data", nullptr); }),
+              "Cannot create file \"" + (folder.Path() / "missing" / "out.data").string() + "\". " +
+                  test::OsFailureText(test::OsFailure::MissingFolder));
+}
+
+#ifndef _WIN32
+// POSIX only: the OS's refusals come through the linker's seam for close() (failing_close.h) and
+// through a file size limit, which Windows has not.
+
 class ExtractToFileClosing : public testing::TestWithParam<ExistingRow> {};
 
-// Bytes lost at the close leave no file that could pass for a complete one, also where an
-// earlier file of that name was complete.
-TEST_P(ExtractToFileClosing, WithAFailureIsAWriteErrorAndRemovesTheFile) {
+// Bytes lost at the close leave no file that could pass for a complete one, and an earlier
+// complete file of that name as it was.
+TEST_P(ExtractToFileClosing, WithAFailureIsAWriteErrorOfTheFile) {
     TempFolder folder;
-    if (GetParam().existing) test::WriteFileBytes(folder / "out.data", CountingBytes(10));
+    if (GetParam().existing) test::WriteFileBytes(folder / "out.data", Bytes(10, 0xEE));
     auto source = SourceWith(folder, CountingBytes(100));
     {
         const test::ClosesFail closesFail;
-        EXPECT_THROW(ExtractToFile(source, 0, 10, folder / "out.data", AnyReplaced), WriteError);
+        EXPECT_EQ(ErrorText([&] { ExtractToFile(source, 0, 10, folder / "out.data", nullptr); }),
+                  "Cannot write \"" + (folder.Path() / "out.data").string() + "\". " + std::strerror(EIO));
     }
-    EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"source"});
+    ExpectAsBefore(folder, GetParam().existing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ExtractToFileClosing, testing::ValuesIn(ExistingRows), test::RowName());
@@ -292,16 +287,17 @@ struct RefusedWriteRow {
 class ExtractToFileWriting : public testing::TestWithParam<RefusedWriteRow> {};
 
 // A file left short would pass for a complete copy, and an import would take it as the entry's
-// data: a write the file does not take removes it.
-TEST_P(ExtractToFileWriting, ThatIsRefusedIsAWriteErrorAndRemovesTheFile) {
+// data: a write the file does not take leaves the name as it was, and says why.
+TEST_P(ExtractToFileWriting, ThatIsRefusedIsAWriteErrorOfTheFile) {
     TempFolder folder;
-    if (GetParam().existing) test::WriteFileBytes(folder / "out.data", CountingBytes(10));
+    if (GetParam().existing) test::WriteFileBytes(folder / "out.data", Bytes(10, 0xEE));
     auto source = SourceWith(folder, CountingBytes(static_cast<std::size_t>(GetParam().count)));
     {
         const FileSizeLimit limit(100000);
-        EXPECT_THROW(ExtractToFile(source, 0, GetParam().count, folder / "out.data", AnyReplaced), WriteError);
+        EXPECT_EQ(ErrorText([&] { ExtractToFile(source, 0, GetParam().count, folder / "out.data", nullptr); }),
+                  "Cannot write \"" + (folder.Path() / "out.data").string() + "\". " + std::strerror(EFBIG));
     }
-    EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"source"});
+    ExpectAsBefore(folder, GetParam().existing);
 }
 
 const RefusedWriteRow RefusedWrites[] = {

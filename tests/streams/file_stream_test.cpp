@@ -61,7 +61,7 @@ TEST_P(FileStreamAt, ReadsNothingOutsideTheFile) {
     EXPECT_EQ(ten.file.Read(buffer.data(), 4), 0);
     EXPECT_EQ(buffer, Bytes(4, 0xEE));
     EXPECT_EQ(ten.file.Position(), GetParam().position);
-    EXPECT_THROW(ten.file.ReadExact(buffer.data(), 1), ReadError);
+    EXPECT_THROW(ten.file.ReadExact(buffer.data(), 1), FileError);
 }
 
 const PositionRow OutsidePositions[] = {
@@ -73,7 +73,8 @@ TEST(FileStream, ReadExactFailsWhenTheBytesRunOut) {
     TenBytes ten;
     ten.file.SetPosition(7);
     Bytes buffer(4);
-    EXPECT_EQ(ErrorText([&] { ten.file.ReadExact(buffer.data(), 4); }), "Stream read error");
+    EXPECT_EQ(ErrorText([&] { ten.file.ReadExact(buffer.data(), 4); }),
+              "Cannot read \"" + (ten.folder.Path() / "ten").string() + "\". " + test::EndsAt(10));
     ten.file.SetPosition(6);
     ten.file.ReadExact(buffer.data(), 4);
     EXPECT_EQ(buffer, (Bytes{6, 7, 8, 9}));
@@ -112,14 +113,20 @@ TEST(FileStream, CreateWritesAndOpenReadsBack) {
 }
 
 // A file takes no bytes before its start: the plain write reports the refusal, the exact one
-// raises WriteError.
+// raises the file's Write error.
 TEST(FileStream, WriteBeforeTheStartIsRefused) {
     TempFolder folder;
     FileStream file(folder / "data.bin", FileStream::Mode::Create);
     file.SetPosition(-1);
     const uint8_t value = 1;
     EXPECT_LT(file.Write(&value, 1), 0);
-    EXPECT_THROW(file.WriteExact(&value, 1), WriteError);
+    try {
+        file.WriteExact(&value, 1);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.Action(), FileAction::Write);
+        EXPECT_EQ(error.Path(), (folder.Path() / "data.bin").string());
+    }
     EXPECT_EQ(file.Write(&value, 0), 0) << "nothing to write is no refusal";
     EXPECT_EQ(file.Size(), 0);
 }
@@ -218,64 +225,6 @@ const OpenFailureRow OpenFailures[] = {
 #endif
 };
 INSTANTIATE_TEST_SUITE_P(Rows, FileStreamFailure, testing::ValuesIn(OpenFailures), test::RowName());
-
-// Each call has a name of its own, beside the target, and the permissions of any new file.
-TEST(FileStream, CreateBesideMakesANewFileOfItsOwnNameEachTime) {
-    TempFolder folder;
-    const std::string target = folder / "game.forge.NEW";
-    std::string first;
-    std::string second;
-    auto one = FileStream::CreateBeside(target, first);
-    auto two = FileStream::CreateBeside(target, second);
-    EXPECT_NE(first, second);
-    for (const auto& path : {first, second}) {
-        EXPECT_EQ(fs::path(path).parent_path(), folder.Path());
-        EXPECT_EQ(fs::file_size(path), 0u);
-    }
-    EXPECT_FALSE(fs::exists(target));
-#ifndef _WIN32
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    EXPECT_EQ(static_cast<mode_t>(fs::status(first).permissions()), 0666 & ~mask);
-#endif
-}
-
-#ifndef _WIN32
-struct PermissionsRow {
-    const char* name;
-    fs::perms permissions;
-};
-
-class CreateBesideWithPermissions : public testing::TestWithParam<PermissionsRow> {};
-
-// A copy of a file is exactly as open as the file, the umask not applied.
-TEST_P(CreateBesideWithPermissions, TakesThoseOfTheOtherFile) {
-    TempFolder folder;
-    test::WriteFileBytes(folder / "source", CountingBytes(5));
-    fs::permissions(folder.Path() / "source", GetParam().permissions);
-    FileStream source(folder / "source", FileStream::Mode::OpenRead);
-    const mode_t mask = ::umask(0077);
-    std::string path;
-    auto created = FileStream::CreateBeside(folder / "copy", path, &source);
-    ::umask(mask);
-    EXPECT_EQ(fs::status(path).permissions(), GetParam().permissions);
-}
-
-const PermissionsRow PermissionsRows[] = {
-    {"Private", fs::perms::owner_read | fs::perms::owner_write},
-    {"ReadableByAll", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read},
-    {"ExecutableByTheOwner", fs::perms::owner_all},
-};
-INSTANTIATE_TEST_SUITE_P(Rows, CreateBesideWithPermissions, testing::ValuesIn(PermissionsRows), test::RowName());
-#endif
-
-TEST(FileStream, CreateBesideNamesTheTargetWhenItFails) {
-    TempFolder folder;
-    std::string path;
-    EXPECT_EQ(ErrorText([&] { FileStream::CreateBeside(folder / "missing/game.forge.NEW", path); }),
-              "Cannot create file \"" + (folder.Path() / "missing" / "game.forge.NEW").string() + "\". " +
-                  test::OsFailureText(test::OsFailure::MissingFolder));
-}
 
 TEST(FileStream, IsNamedByTellsTheOpenFileByItsNameOnly) {
     TempFolder folder;

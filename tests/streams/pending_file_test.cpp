@@ -29,6 +29,22 @@ using test::Bytes;
 using test::CountingBytes;
 using test::TempFolder;
 
+// Linux writes the file without a name until it is whole; Windows under a temporary name of its
+// own beside the target, which is then the only other name in the folder.
+#ifdef __linux__
+constexpr bool WaitsUnnamed = true;
+#else
+constexpr bool WaitsUnnamed = false;
+#endif
+
+// The names in the folder other than `target`'s.
+std::vector<std::string> OtherNames(const TempFolder& folder, const std::string& target) {
+    std::vector<std::string> names;
+    for (const auto& name : test::FolderNames(folder.Path()))
+        if (name != fs::path(target).filename().string()) names.push_back(name);
+    return names;
+}
+
 struct TargetRow {
     const char* name;
     bool existing;  // a file stands at the target before
@@ -42,27 +58,36 @@ protected:
         if (GetParam().existing) test::WriteFileBytes(target_, Bytes{'o', 'l', 'd'});
     }
 
+    // While the file is written, nothing but its own temporary stands beside the target, and
+    // the target is as it was.
+    void ExpectWaiting() {
+        const auto others = OtherNames(folder_, target_);
+        if (WaitsUnnamed) {
+            EXPECT_TRUE(others.empty());
+        } else {
+            ASSERT_EQ(others.size(), 1u);
+            EXPECT_TRUE(others.front().starts_with("game.forge.NEW.") && others.front().ends_with(".partial"))
+                << others.front();
+        }
+        if (GetParam().existing) {
+            EXPECT_EQ(test::ReadFileBytes(target_), (Bytes{'o', 'l', 'd'}));
+        } else {
+            EXPECT_FALSE(fs::exists(target_));
+        }
+    }
+
     TempFolder folder_;
     std::string target_ = folder_ / "game.forge.NEW";
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, PendingFileOf, testing::ValuesIn(TargetRows), test::RowName());
 
-// Until the commit the bytes go to a temporary of its own beside the target, and the target
-// stays as it was.
 TEST_P(PendingFileOf, CommitPutsTheFileInPlaceOfTheTarget) {
     {
         PendingFile pending(target_);
         pending.Stream().WriteExact(CountingBytes(5).data(), 5);
-        const auto names = test::FolderNames(folder_.Path());
-        ASSERT_EQ(names.size(), GetParam().existing ? 2u : 1u);
-        const std::string temporary = names.front() == "game.forge.NEW" ? names.back() : names.front();
-        EXPECT_TRUE(temporary.starts_with("game.forge.NEW.") && temporary.ends_with(".partial")) << temporary;
-        EXPECT_EQ(test::ReadFileBytes(folder_ / temporary), CountingBytes(5));
-        if (GetParam().existing) {
-            EXPECT_EQ(test::ReadFileBytes(target_), (Bytes{'o', 'l', 'd'}));
-        }
-        pending.Commit();
+        ExpectWaiting();
+        EXPECT_TRUE(pending.Commit());
     }
     EXPECT_EQ(test::FolderNames(folder_.Path()), std::vector<std::string>{"game.forge.NEW"});
     EXPECT_EQ(test::ReadFileBytes(target_), CountingBytes(5));
@@ -73,6 +98,7 @@ TEST_P(PendingFileOf, WithoutACommitLeavesNothingBehind) {
     {
         PendingFile pending(target_);
         pending.Stream().WriteExact(CountingBytes(5).data(), 5);
+        ExpectWaiting();
     }
     if (GetParam().existing) {
         EXPECT_EQ(test::FolderNames(folder_.Path()), std::vector<std::string>{"game.forge.NEW"});
@@ -82,20 +108,33 @@ TEST_P(PendingFileOf, WithoutACommitLeavesNothingBehind) {
     }
 }
 
-// Two runs writing the same target never share a temporary; the last commit wins.
-TEST(PendingFile, TwoAtOnceWriteTemporariesOfTheirOwn) {
+// The file open for reading keeps its name; the pending file is discarded.
+TEST_P(PendingFileOf, CommitOverTheSpareFileLeavesItAsItWas) {
+    test::WriteFileBytes(target_, Bytes{'s', 'r', 'c'});
+    FileStream spare(target_, FileStream::Mode::OpenRead);
+    {
+        PendingFile pending(target_);
+        pending.Stream().WriteExact(CountingBytes(5).data(), 5);
+        EXPECT_FALSE(pending.Commit(&spare));
+    }
+    EXPECT_EQ(test::FolderNames(folder_.Path()), std::vector<std::string>{"game.forge.NEW"});
+    EXPECT_EQ(test::ReadFileBytes(target_), (Bytes{'s', 'r', 'c'}));
+}
+
+// Two runs writing the same target never share a file; the last commit wins.
+TEST(PendingFile, TwoAtOnceWriteFilesOfTheirOwn) {
     TempFolder folder;
     const std::string target = folder / "game.forge.NEW";
     std::optional<PendingFile> first(std::in_place, target);
     PendingFile second(target);
     first->Stream().WriteExact(CountingBytes(3, 1).data(), 3);
     second.Stream().WriteExact(CountingBytes(4, 2).data(), 4);
-    EXPECT_EQ(test::FolderNames(folder.Path()).size(), 2u);
     first->Commit();
     first.reset();
     EXPECT_EQ(test::ReadFileBytes(target), CountingBytes(3, 1));
     second.Commit();
     EXPECT_EQ(test::ReadFileBytes(target), CountingBytes(4, 2));
+    EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"game.forge.NEW"});
 }
 
 // The names in the folder as the platform lists them: UTF-8 on every OS.
@@ -108,33 +147,35 @@ std::vector<std::string> ListedNames(const TempFolder& folder) {
     return names;
 }
 
-// Whenever the target's own name fits the file system, so does its temporary's: the name is cut
-// for the temporary's suffix, at a character's boundary.
-TEST(PendingFile, TargetOfTheLongestNameGetsATemporaryThatFits) {
+// Whenever the target's own name fits the file system, so does the temporary name it may be
+// given on its way (always on Windows; on Linux when the target's name is taken): the name is
+// cut for the temporary's suffix, at a character's boundary.
+TEST(PendingFile, TargetOfTheLongestNameIsReplaced) {
     TempFolder folder;
     std::string name = "a";
     while (name.size() + 2 <= 255) name += "\xC3\xA9";
     const std::string target = test::Utf8(folder.Path() / test::FromUtf8(name));
+    test::WriteFileBytes(target, Bytes{'o', 'l', 'd'});
     PendingFile pending(target);
-    const auto names = ListedNames(folder);
-    ASSERT_EQ(names.size(), 1u);
-    const std::string& temporary = names.front();
-    EXPECT_LE(temporary.size(), 255u);
-    EXPECT_TRUE(platform::IsValidUtf8(temporary)) << temporary;
-    EXPECT_TRUE(temporary.ends_with(".partial")) << temporary;
-    EXPECT_EQ(temporary.substr(0, 200), name.substr(0, 200));
-    pending.Commit();
+    pending.Stream().WriteExact(CountingBytes(5).data(), 5);
+    for (const auto& listed : ListedNames(folder)) {
+        EXPECT_LE(listed.size(), 255u);
+        EXPECT_TRUE(platform::IsValidUtf8(listed)) << listed;
+    }
+    EXPECT_TRUE(pending.Commit());
     EXPECT_EQ(ListedNames(folder), std::vector<std::string>{name});
+    EXPECT_EQ(test::ReadFileBytes(target), CountingBytes(5));
 }
 
-// Found before anything is written: the target could not be replaced in the end.
+// A folder at the target stays, and is the target's create error.
 TEST(PendingFile, FolderAtTheTargetIsItsCreateError) {
     TempFolder folder;
     const std::string target = folder / "game.forge.NEW";
     fs::create_directory(target);
-    EXPECT_EQ(test::ErrorText([&] { PendingFile pending(target); }),
+    PendingFile pending(target);
+    EXPECT_EQ(test::ErrorText([&] { pending.Commit(); }),
               "Cannot create file \"" + target + "\". " + test::OsFailureText(test::OsFailure::FolderAsFile));
-    EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"game.forge.NEW"});
+    EXPECT_TRUE(fs::is_directory(target));
     EXPECT_TRUE(fs::is_empty(target));
 }
 
@@ -144,6 +185,14 @@ TEST(PendingFile, MissingFolderIsTheTargetsCreateError) {
     EXPECT_EQ(test::ErrorText([&] { PendingFile pending(target); }),
               "Cannot create file \"" + (folder.Path() / "missing" / "game.forge.NEW").string() + "\". " +
                   test::OsFailureText(test::OsFailure::MissingFolder));
+}
+
+// Writing it part way names the target, whose name its errors carry.
+TEST(PendingFile, ErrorsNameTheTarget) {
+    TempFolder folder;
+    const std::string target = folder / "game.forge.NEW";
+    PendingFile pending(target);
+    EXPECT_EQ(pending.Stream().Path(), target);
 }
 
 #ifndef _WIN32
@@ -160,6 +209,62 @@ TEST(PendingFile, TakesThePermissionsOfTheFileGiven) {
         pending.Commit();
     }
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+struct PermissionsRow {
+    const char* name;
+    fs::perms permissions;
+};
+
+class PendingFileWithPermissions : public testing::TestWithParam<PermissionsRow> {};
+
+// A copy of a file is exactly as open as the file, the umask not applied.
+TEST_P(PendingFileWithPermissions, TakesThoseOfTheOtherFile) {
+    TempFolder folder;
+    test::WriteFileBytes(folder / "source", CountingBytes(5));
+    fs::permissions(folder.Path() / "source", GetParam().permissions);
+    FileStream source(folder / "source", FileStream::Mode::OpenRead);
+    const mode_t mask = ::umask(0077);
+    {
+        PendingFile pending(folder / "copy", &source);
+        pending.Commit();
+    }
+    ::umask(mask);
+    EXPECT_EQ(fs::status(folder.Path() / "copy").permissions(), GetParam().permissions);
+}
+
+const PermissionsRow PermissionsRows[] = {
+    {"Private", fs::perms::owner_read | fs::perms::owner_write},
+    {"ReadableByAll", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read},
+    {"ExecutableByTheOwner", fs::perms::owner_all},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, PendingFileWithPermissions, testing::ValuesIn(PermissionsRows), test::RowName());
+
+// Without a file to copy, a new file is as open as the umask lets any new file be.
+TEST(PendingFile, WithoutPermissionsGivenTakesThoseOfAnyNewFile) {
+    TempFolder folder;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    {
+        PendingFile pending(folder / "new");
+        pending.Commit();
+    }
+    EXPECT_EQ(static_cast<mode_t>(fs::status(folder.Path() / "new").permissions()), 0666 & ~mask);
+}
+
+// What stands at the target is replaced, never written through.
+TEST(PendingFile, CommitReplacesALinkAtTheTarget) {
+    TempFolder folder;
+    test::WriteFileBytes(folder / "victim", CountingBytes(3));
+    fs::create_symlink(folder / "victim", folder / "target");
+    {
+        PendingFile pending(folder / "target");
+        pending.Stream().WriteExact(CountingBytes(5, 7).data(), 5);
+        pending.Commit();
+    }
+    EXPECT_FALSE(fs::is_symlink(folder.Path() / "target"));
+    EXPECT_EQ(test::ReadFileBytes(folder / "target"), CountingBytes(5, 7));
+    EXPECT_EQ(test::ReadFileBytes(folder / "victim"), CountingBytes(3));
 }
 #endif
 

@@ -16,7 +16,7 @@ namespace kestrin::test {
 inline anvil::AnyArchive OpenArchive(const std::string& path) {
     FileStream file(path, FileStream::Mode::OpenRead);
     const auto header = anvil::ReadMainHeader(file);
-    auto archive = anvil::OpenArchiveAs(header.version, path, std::move(file), header);
+    auto archive = anvil::OpenArchiveAs(header.version, std::move(file), header);
     if (!archive) throw std::logic_error("no archive class reads version " + std::to_string(header.version.Get()));
     return std::move(*archive);
 }
@@ -32,10 +32,13 @@ inline void ExportArchive(const std::string& path, const std::string& folder, an
     std::visit([&](auto& one) { one.ExportAll(folder, progress); }, archive);
 }
 
+// Rebuilds the archive as "<path>.NEW", as the import run does.
 inline anvil::ImportAccount RebuildArchive(const std::string& path, const std::string& folder,
                                            anvil::Progress& progress) {
     auto archive = OpenArchive(path);
-    return std::visit([&](auto& one) { return one.ImportAll(folder, progress); }, archive);
+    auto rebuilt = std::visit([&](auto& one) { return one.ImportAll(folder, path + ".NEW", progress); }, archive);
+    rebuilt.PutInPlace();
+    return rebuilt.Account();
 }
 
 }  // namespace kestrin::test

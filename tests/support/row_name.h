@@ -43,6 +43,14 @@ struct VersionAndRowName {
     }
 };
 
+// A row of one table crossed with a row of another: "V28Chained_RecordCutShort".
+struct PairRowName {
+    template <typename First, typename Second>
+    std::string operator()(const testing::TestParamInfo<std::tuple<First, Second>>& info) const {
+        return TestNameOf(std::get<0>(info.param).name) + "_" + TestNameOf(std::get<1>(info.param).name);
+    }
+};
+
 // gtest shows the row of a failing test by its name rather than by its bytes. gtest finds it
 // through the row's own namespace: a test file's unnamed namespace takes it in with
 // `using test::PrintTo;`.
