@@ -42,6 +42,8 @@ public:
     // A file opened for reading is only read by this program: where the OS reports the size
     // when the file is opened, that size is kept instead of asked again for every transfer.
     int64_t Size() const;
+    // The size the OS reports now, for a file that may have changed since it was opened.
+    int64_t CurrentSize() const;
 
     // Copies up to `count` bytes of `source` from `sourcePosition` to this file at `position`
     // without the bytes passing through the program's buffers. Bytes copied; 0 or -1 when the

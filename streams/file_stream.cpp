@@ -44,9 +44,8 @@ void FileStream::ReadExact(void* buffer, int64_t count) {
         if (done < 0) RaiseLastOsError(FileAction::Read, path_);
         if (done == 0) {
             FileFailure ended;
-            // Where the file ended, as far as this read can tell: one cut while it is read ends at
-            // the latest here.
-            ended.endsAt = std::clamp<int64_t>(position_, 0, Size());
+            // A file cut while it is read ends where it ends now.
+            ended.endsAt = std::clamp<int64_t>(position_, 0, file_.CurrentSize());
             throw FileError(FileAction::Read, platform::FullPath(path_), std::move(ended));
         }
         bytes += done;

@@ -184,8 +184,9 @@ bool OsFile::IsNamedBy(const std::string& path) const {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-int64_t OsFile::Size() const {
-    if (sizeAtOpen_ >= 0) return sizeAtOpen_;
+int64_t OsFile::Size() const { return sizeAtOpen_ >= 0 ? sizeAtOpen_ : CurrentSize(); }
+
+int64_t OsFile::CurrentSize() const {
     struct stat status {};
     if (::fstat(static_cast<int>(handle_), &status) != 0) return 0;
     return status.st_size;

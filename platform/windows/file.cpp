@@ -133,7 +133,9 @@ bool OsFile::IsNamedBy(const std::string& path) const {
     return same;
 }
 
-int64_t OsFile::Size() const {
+int64_t OsFile::Size() const { return CurrentSize(); }
+
+int64_t OsFile::CurrentSize() const {
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(AsHandle(handle_), &size)) return 0;
     return size.QuadPart;

@@ -34,7 +34,8 @@ TEST(CommandLine, ArgumentErrorsPrintTheirLineAndTheUsage) {
         int status;
     };
     const Case cases[] = {
-        {{"-h"}, Join({Banner, {"Error: Missing command-line argument!"}, Usage}), 2},
+        {{"-h"}, Join({Banner, Usage}), 0},
+        {{"-h", "a"}, Join({Banner, {"Error: Missing command-line argument!"}, Usage}), 2},
         {{"-e", "a.forge"}, Join({Banner, {"Error: Missing command-line argument!"}, Usage}), 2},
         {{"-e", "", "out"}, Join({Banner, {"Error: Missing command-line argument!"}, Usage}), 2},
         {{"-h", "a", "b"}, Join({Banner, Usage}), 0},
@@ -115,9 +116,10 @@ TEST(CommandLine, LoaderFailuresEndTheRunWithoutDone) {
         {"version 25 stored big-endian",
          [&](const Session& s) { s.Put("a.forge", WithVersionBytes(archive, {0, 0, 0, 0x19})); },
          "ERROR: Forge version 419430400 no supported. Aborting..."},
-        {"12 bytes", [](const Session& s) { s.Put("a.forge", Bytes(12, 0x19)); }, "ERROR: Stream read error"},
+        {"12 bytes", [](const Session& s) { s.Put("a.forge", Bytes(12, 0x19)); },
+         "ERROR: The archive's headers run past its end."},
         {"a name that is not UTF-8", [&](const Session& s) { s.Put("a.forge", badName); },
-         "ERROR: An entry name in the archive is not valid UTF-8."},
+         "ERROR: The name of entry 0 in the archive is not valid UTF-8."},
     };
     for (const char* option : {"-e", "-i"}) {
         for (const auto& c : cases) {
@@ -190,19 +192,31 @@ TEST(CommandLine, ImportTakesEditedAddedAndRemovedFiles) {
     EXPECT_FALSE(fs::exists(folder / "7-not-an-entry.data"));
 }
 
-TEST(CommandLine, ErrorInTheMiddleOfAnExportEndsItWithOneLine) {
+// An archive cut while it is read, as by another program: the line names the archive and where
+// it ended, and the entry being written leaves no file.
+TEST(CommandLine, ArchiveCutWhileItIsExportedEndsTheRunWithOneLine) {
+    const Target& target = Target::Current();
+    if (target.IsWindows()) GTEST_SKIP() << "Windows lets no other program change the archive while it is read";
     ForgeFixture fixture;
     fixture.version = 27;
-    fixture.entries = {{NameBytes("a"), Bytes{1}}, {NameBytes("b"), Bytes{2}}, {NameBytes("c"), Bytes{3}}};
-    Bytes bytes = BuildForge(fixture);
-    PutInt32(bytes, LayoutOf(fixture).indexTableOffset + 20 + 16, 100000);
+    fixture.entries = {{NameBytes("a"), Bytes{1}}, {NameBytes("b"), CountingBytes(64u << 20, 2)}, {NameBytes("c"), Bytes{3}}};
     Session session;
-    session.Put("a.forge", bytes);
-    const auto result = session.Run({"-e", "a.forge", "out"});
+    session.Put("a.forge", BuildForge(fixture));
+    const auto run = target.Start({"-e", "a.forge", "out"}, session.folder.Path());
+    const auto started = std::chrono::steady_clock::now();
+    while (!run->WritesAnUnnamedFile() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    run->Signal(SIGSTOP);
+    const int64_t cut = LayoutOf(fixture).firstEntryOffset + 4096;
+    fs::resize_file(session.folder.Path() / "a.forge", static_cast<std::uintmax_t>(cut));
+    run->Signal(SIGCONT);
+    const auto result = run->Finish();
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.lines, Join({Banner, {"Exporting files from a.forge to out...", "", "", "Exporting 0-a.data",
-                                           "Exporting 1-b.data", "ERROR: Stream read error"}}));
-    EXPECT_EQ(ReadFileBytes(session.folder.Path() / "out/0-a.data"), Bytes{1});
+    EXPECT_EQ(result.lines,
+              Join({Banner, {"Exporting files from a.forge to out...", "", "", "Exporting 0-a.data", "Exporting 1-b.data",
+                             "ERROR: Cannot read \"" + session.Shown("a.forge") + "\". The file ends at byte " +
+                                 std::to_string(cut) + ", before the bytes asked for."}}));
+    EXPECT_EQ(session.Names("out"), Lines{"0-a.data"});
 }
 
 // What can stand at an output name before a run. Windows has no named pipes in its folders, and
@@ -374,10 +388,13 @@ TEST(CommandLine, AnInterruptedRebuildLeavesNoTemporary) {
         session.Put("a.forge", archive);
         session.Put("a.forge.NEW", earlier);
         const auto run = target.Start({"-i", "a.forge", "out"}, session.folder.Path());
+        // Windows writes the rebuilt archive under a temporary name beside the archive; Linux as a
+        // file without a name.
+        const auto writing = [&] { return target.IsWindows() ? names().size() == 4 : run->WritesAnUnnamedFile(); };
         const auto started = std::chrono::steady_clock::now();
-        while (names().size() < 4 && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        while (!writing() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_EQ(names().size(), 4u) << "no temporary appeared";
+        ASSERT_TRUE(writing()) << "the rebuilt archive was not being written";
         run->Signal(signal);
         const auto result = run->Finish();
         EXPECT_FALSE(result.timedOut);

@@ -72,11 +72,11 @@ std::vector<Row> Rows() {
     return {
         {"a version-25 archive cut inside a raw data record is refused before anything is written", true,
          [](const Session& s) { s.Put("a.forge", CutInsideLastRecord(25)); }, {"-e", "a.forge", "out"}, 1,
-         [](const Session&) { return Transcript("Exporting", {"ERROR: The archive's entry records run past its end."}); },
+         [](const Session&) { return Transcript("Exporting", {"ERROR: The record of entry 2 (2-c.data) runs past the end of the archive."}); },
          [](const Session& s) { EXPECT_EQ(s.Names(), Lines{"a.forge"}); }},
         {"a version-26 archive cut inside a raw data record is not rebuilt", true,
          [](const Session& s) { s.Put("a.forge", CutInsideLastRecord(26)); }, {"-i", "a.forge", "out"}, 1,
-         [](const Session&) { return Transcript("Importing", {"ERROR: The archive's entry records run past its end."}); },
+         [](const Session&) { return Transcript("Importing", {"ERROR: The record of entry 2 (2-c.data) runs past the end of the archive."}); },
          [](const Session& s) { EXPECT_EQ(s.Names(), Lines{"a.forge"}); }},
 
         {"an import from a missing folder creates it and says that it took nothing", true,
@@ -132,8 +132,8 @@ std::vector<Row> Rows() {
          {"-i", "a.forge", "out"}, 1,
          [](const Session& s) {
              const auto& target = Target::Current();
-             return Transcript("Importing", {"ERROR: Cannot read the folder \"" + s.Shown("out") + (target.IsWindows() ? "\\" : "/") +
-                                             "\". " + target.FailureText(OsFailure::FileAsFolder)});
+             return Transcript("Importing", {"ERROR: Cannot create the folder \"" + s.Shown("out") + "\". " +
+                                             target.FailureText(OsFailure::FileAsFolder)});
          },
          [](const Session& s) { EXPECT_EQ(s.Names(), (Lines{"a.forge", "out"})); }},
 

@@ -1,5 +1,7 @@
 #include "tests/support/process.h"
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -172,6 +174,16 @@ ProcessResult RunningProcess::Finish(std::chrono::seconds timeout) {
 }
 
 bool RunningProcess::IsRunning() { return !Reaped(); }
+
+bool RunningProcess::WritesAnUnnamedFile() const {
+    std::error_code error;
+    for (const auto& descriptor :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(child_) + "/fd", error)) {
+        const auto target = std::filesystem::read_symlink(descriptor.path(), error);
+        if (!error && target.string().ends_with(" (deleted)")) return true;
+    }
+    return false;
+}
 
 bool RunningProcess::Reaped() {
     if (status_) return true;

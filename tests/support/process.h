@@ -47,6 +47,9 @@ public:
     bool ReadLine(std::string& line);
     // Whether the process has not ended yet, asked without waiting.
     bool IsRunning();
+    // Whether the process holds open a file that has no name (Linux: one made with O_TMPFILE,
+    // or removed), as a file being written does until it is whole.
+    bool WritesAnUnnamedFile() const;
     // Stops reading: the child's later writes to standard output find no reader.
     void CloseOutput();
     // Collects the rest of standard output and waits for the end; past the timeout the
