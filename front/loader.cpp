@@ -17,10 +17,13 @@ AnyArchive OpenArchive(const std::string& path) {
     return std::move(*archive);
 }
 
+// The folder's full path is taken once, and every file in it is named from it: Windows drops
+// the trailing blanks and dots of a path's last name ("mods " is made as "mods"), but keeps them
+// in a folder's name in front of a file's.
 std::string PrepareFolder(const std::string& folder) {
     const std::string native = platform::NativeForm(folder);
     platform::CreateFolders(native);
-    return platform::WithTrailingSeparator(native);
+    return platform::WithTrailingSeparator(platform::FullPath(native));
 }
 
 }  // namespace kestrin::front

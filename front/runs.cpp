@@ -7,6 +7,7 @@
 #include "front/messages.h"
 #include "front/texts.h"
 #include "platform/console.h"
+#include "platform/filesystem.h"
 #include "platform/interrupt.h"
 #include "platform/paths.h"
 
@@ -93,7 +94,8 @@ Outcome ImportRun(const RunValues& values) {
     Announce(texts::ImportingFrom, values);
     AnyArchive archive = OpenArchive(values.archivePath);
     const std::string folder = PrepareFolder(values.outputFolder);
-    const std::string target = values.archivePath + texts::RebuiltExtension;
+    // Named from the archive's full path, as the folder is, for the same reason.
+    const std::string target = platform::FullPath(values.archivePath) + texts::RebuiltExtension;
     ImportProgress progress;
     try {
         auto rebuilt = std::visit([&](auto& opened) { return opened.ImportAll(folder, target, progress); }, archive);

@@ -1,3 +1,4 @@
+#include <cwctype>
 #include <string_view>
 
 #include "platform/error.h"
@@ -28,9 +29,41 @@ void CheckCharacters(const std::wstring& full) {
     for (std::size_t i = 0; i < full.size(); ++i) {
         const wchar_t c = full[i];
         if (c < 0x20) RaiseFolderError(full, "holds a control character, which Windows does not allow in a path.");
-        if (Refused.find(c) != std::wstring_view::npos || (c == L':' && !(i == 1 && RootLength(full) == 3)))
-            RaiseFolderError(full, "holds \"" + win::Narrow(std::wstring(1, c)) +
-                                       "\", which Windows does not allow in a path.");
+        if (Refused.find(c) == std::wstring_view::npos && !(c == L':' && !(i == 1 && RootLength(full) == 3))) continue;
+        std::string why = "holds \"" + win::Narrow(std::wstring(1, c)) + "\", which Windows does not allow in a path.";
+        // A batch file's "%~dp0" ends with "\", which escapes the closing quote into the argument.
+        if (c == L'"' && i + 1 == full.size())
+            why += " A \"\\\" in front of a closing quote makes the quote part of the path: drop that \"\\\".";
+        RaiseFolderError(full, why);
+    }
+}
+
+// The names Windows keeps for its devices, in any case and with any extension: a folder of such a
+// name leads to the device instead.
+bool IsDeviceName(std::wstring_view component) {
+    const auto end = component.find_last_not_of(L" .");
+    component = component.substr(0, end == std::wstring_view::npos ? 0 : end + 1);
+    component = component.substr(0, component.find(L'.'));
+    const auto base = component.find_last_not_of(L' ');
+    component = component.substr(0, base == std::wstring_view::npos ? 0 : base + 1);
+    std::wstring upper(component);
+    for (auto& c : upper) c = static_cast<wchar_t>(::towupper(c));
+    if (upper == L"CON" || upper == L"PRN" || upper == L"AUX" || upper == L"NUL") return true;
+    return upper.size() == 4 && (upper.starts_with(L"COM") || upper.starts_with(L"LPT")) && upper[3] >= L'1' &&
+           upper[3] <= L'9';
+}
+
+// Asked of the path as given: its full form would already name the device ("\\.\CON").
+void CheckDeviceNames(const std::wstring& path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const auto end = path.find_first_of(L"\\/", start);
+        const auto component = std::wstring_view(path).substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        if (IsDeviceName(component))
+            RaiseFolderError(path, "holds \"" + win::Narrow(component) +
+                                       "\", a name that Windows keeps for a device: no folder can have it.");
+        if (end == std::wstring::npos) break;
+        start = end + 1;
     }
 }
 
@@ -74,6 +107,7 @@ bool FileExists(const std::string& path) {
 
 void CreateFolders(const std::string& path) {
     if (path.empty()) throw Error("The folder path is empty.");
+    CheckDeviceNames(win::Widen(path));
     const std::wstring full = win::WithoutExtendedPrefix(win::FullPathOf(path));
     CheckCharacters(full);
     CheckLength(full);

@@ -506,6 +506,9 @@ const MisplacedTablesRow MisplacedTablesRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Rows, MisplacedTables, testing::ValuesIn(MisplacedTablesRows), RowName());
 
+#ifndef _WIN32
+// POSIX only: Windows lets no other program change the archive while it is read, and the failing
+// close comes through the linker's seam (tests/support/failing_close.h), which Windows has not.
 struct EarlierRow {
     const char* name;
     bool earlierRebuilt;  // a rebuilt archive of an earlier run stands at the name
@@ -523,8 +526,6 @@ void ExpectNothingLeftOf(const Workbench& bench, const EarlierRow& row) {
     }
 }
 
-#ifndef _WIN32
-// POSIX only: Windows lets no other program change the archive while it is read.
 class SourceEndingEarly : public testing::TestWithParam<EarlierRow> {};
 
 // The archive is cut after it was judged whole, as by another program while it is read.
@@ -546,11 +547,7 @@ TEST_P(SourceEndingEarly, FailsTheRebuildAndLeavesNoPartialFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SourceEndingEarly, testing::ValuesIn(EarlierRows), RowName());
-#endif
 
-#ifndef _WIN32
-// POSIX only: the failing close comes through the linker's seam (tests/support/failing_close.h),
-// which Windows has not.
 class RebuiltArchiveCloseFailing : public testing::TestWithParam<EarlierRow> {};
 
 TEST_P(RebuiltArchiveCloseFailing, LeavesNoRebuiltArchiveAndNoTemporary) {

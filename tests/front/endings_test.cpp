@@ -188,6 +188,49 @@ std::vector<Row> PosixRows() {
              return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3, {NotUsed("2-c.data", " is not a regular file."),
                                                                                   NotUsed("9-_[2J__.data", NoEntry)})}));
          }},
+        // The folder's own reason, not the first file's "No such file or directory".
+        {"an export into a folder that cannot be created names it and why, before any entry", false,
+         [](const Session& s) {
+             fs::permissions(s.Path(""), fs::perms::all);
+             s.Put("a.forge", Archive);
+             fs::create_directories(s.Path("ro"));
+             fs::permissions(s.Path("ro"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                               fs::perms::others_exec);
+         },
+         {"-e", "a.forge", "ro/new"}, 1,
+         [](const Session& s) {
+             return Join({Banner, {"Exporting files from a.forge to new...", "", "",
+                                   "ERROR: Cannot create the folder \"" + s.Shown("ro/new") + "\". " + std::strerror(EACCES)}});
+         },
+         [](const Session& s) {
+             EXPECT_TRUE(fs::is_empty(s.Path("ro")));
+             fs::permissions(s.Path("ro"), fs::perms::all);
+         },
+         {.unprivileged = true}},
+        {"an export of an archive without entries into a folder that cannot be created fails", false,
+         [](const Session& s) {
+             fs::permissions(s.Path(""), fs::perms::all);
+             s.Put("a.forge", BuildForge(ForgeFixture{}));
+             fs::create_directories(s.Path("ro"));
+             fs::permissions(s.Path("ro"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                               fs::perms::others_exec);
+         },
+         {"-e", "a.forge", "ro/new"}, 1,
+         [](const Session& s) {
+             return Join({Banner, {"Exporting files from a.forge to new...", "", "",
+                                   "ERROR: Cannot create the folder \"" + s.Shown("ro/new") + "\". " + std::strerror(EACCES)}});
+         },
+         [](const Session& s) { fs::permissions(s.Path("ro"), fs::perms::all); },
+         {.unprivileged = true}},
+        // Shown as names from an archive are: the characters would clear the line and fake another.
+        {"a folder whose name holds control characters is shown with them replaced", false,
+         [](const Session& s) { s.Put("a.forge", Archive); },
+         {"-i", "a.forge", "mods\x1B[2K\rDone."}, 0,
+         [](const Session&) {
+             return Join({Banner, {"Importing files from a.forge to mods_[2K_Done....", ""}, ImportingAll,
+                          ImportDone(0, 3, {}, "mods_[2K_Done.")});
+         },
+         [](const Session& s) { EXPECT_TRUE(fs::is_directory(s.Path("mods\x1B[2K\rDone."))); }},
         {"an import from a folder that cannot be listed fails before anything is written", false,
          [](const Session& s) {
              fs::permissions(s.Path(""), fs::perms::all);

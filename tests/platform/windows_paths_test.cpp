@@ -1,8 +1,6 @@
 // What only Windows does: drive letters, characters refused in names, the extended-length
 // form for long paths, UTF-16 names, console handles.
 #include <windows.h>
-// windows.h names ReplaceFileA/W through a macro that would rename platform::ReplaceFile.
-#undef ReplaceFile
 
 #include <gtest/gtest.h>
 
@@ -15,6 +13,7 @@
 #include "platform/os_console.h"
 #include "platform/paths.h"
 #include "streams/file_stream.h"
+#include "streams/pending_file.h"
 #include "tests/support/os_errors.h"
 #include "tests/support/error_text.h"
 #include "tests/support/row_name.h"
@@ -67,9 +66,12 @@ TEST(WindowsPaths, LongPathsCanBeCreatedWrittenReadReplacedAndRemoved) {
     ASSERT_GT(deep.size(), std::size_t{MAX_PATH});
     CreateFolders(deep);
     const std::string file = deep + "\\entry.data";
-    WriteWholeFile(file + ".tmp", CountingBytes(70000, 7));
-    ReplaceFile(file + ".tmp", file);
-    EXPECT_FALSE(FileExists(file + ".tmp"));
+    WriteWholeFile(file, CountingBytes(10, 1));
+    {
+        PendingFile pending(file);
+        pending.Stream().WriteExact(CountingBytes(70000, 7).data(), 70000);
+        EXPECT_TRUE(pending.Commit());
+    }
     ASSERT_TRUE(FileExists(file));
     EXPECT_EQ(ReadWholeFile(file), CountingBytes(70000, 7));
     RemoveFile(file);
@@ -181,22 +183,59 @@ const MalformedRow MalformedPaths[] = {
      "The folder path \"C:\\a\tb\" holds a control character, which Windows does not allow in a path."},
     {"RefusedBelowAFolderItWouldMake", "{base}\\made\\not<made",
      "The folder path \"{base}\\made\\not<made\" holds \"<\", which Windows does not allow in a path."},
+    {"QuoteAtTheEnd", "C:\\mods\"",
+     "The folder path \"C:\\mods\"\" holds \"\"\", which Windows does not allow in a path. A \"\\\" in front of a "
+     "closing quote makes the quote part of the path: drop that \"\\\"."},
+    {"DeviceName", "CON", "The folder path \"CON\" holds \"CON\", a name that Windows keeps for a device: no folder can have it."},
+    {"DeviceNameWithAnExtension", "{base}\\aux.txt",
+     "The folder path \"{base}\\aux.txt\" holds \"aux.txt\", a name that Windows keeps for a device: no folder can have it."},
+    {"DeviceNameInsideThePath", "{base}/com1 /x",
+     "The folder path \"{base}/com1 /x\" holds \"com1 \", a name that Windows keeps for a device: no folder can have it."},
     {"MissingDrive", "{drive}\\x", "The folder path \"{drive}\\x\" names the drive {drive}\\, which does not exist."},
     {"TooLong", "{base}\\{long}", "The folder path \"{base}\\{long}\" is too long. "},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, CreateFoldersOfAMalformedPath, testing::ValuesIn(MalformedPaths), test::RowName());
 
-TEST(ReplaceFile, ReplacesTheTargetOrNamesItInTheError) {
+struct HeldRow {
+    const char* name;
+    DWORD sharing;  // what the other holder of the file lets others do
+    bool replaced;
+};
+
+class PendingFileOverAHeldFile : public testing::TestWithParam<HeldRow> {};
+
+// A file that another program holds is replaced in one step where it lets others remove it (not
+// removed, leaving its name taken until the holder lets go); otherwise the error says that another
+// program has it, and the file stays as it was.
+TEST_P(PendingFileOverAHeldFile, IsReplacedOrNamedAsHeld) {
     TempFolder folder;
-    WriteWholeFile(folder / "new.data", CountingBytes(3, 1));
-    WriteWholeFile(folder / "old.data", CountingBytes(9));
-    ReplaceFile(folder / "new.data", folder / "old.data");
-    EXPECT_EQ(ReadWholeFile(folder / "old.data"), CountingBytes(3, 1));
-    const std::string expected = "Cannot create file \"" + (folder / "old.data") + "\". ";
-    const std::string error = ErrorText([&] { ReplaceFile(folder / "new.data", folder / "old.data"); });
-    EXPECT_EQ(error.substr(0, expected.size()), expected);
-    EXPECT_GT(error.size(), expected.size()) << "the OS's reason follows";
+    const std::string target = folder / "old.data";
+    WriteWholeFile(target, CountingBytes(9));
+    const HANDLE held = ::CreateFileW(std::filesystem::path(target).c_str(), GENERIC_READ, GetParam().sharing, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::string error;
+    {
+        PendingFile pending(target);
+        pending.Stream().WriteExact(CountingBytes(3, 1).data(), 3);
+        error = ErrorText([&] { pending.Commit(); });
+    }
+    ::CloseHandle(held);
+    if (GetParam().replaced) {
+        EXPECT_EQ(error, "no error");
+        EXPECT_EQ(ReadWholeFile(target), CountingBytes(3, 1));
+    } else {
+        EXPECT_EQ(error, "Cannot create file \"" + target + "\". held by another program");
+        EXPECT_EQ(ReadWholeFile(target), CountingBytes(9));
+    }
+    EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"old.data"});
 }
+
+const HeldRow HeldRows[] = {
+    {"LettingOthersRemoveIt", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+    {"KeepingItFromRemoval", FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, PendingFileOverAHeldFile, testing::ValuesIn(HeldRows), test::RowName());
 
 TEST(ExecutableFolder, HoldsThisProgram) {
     const auto folder = ExecutableFolder();
