@@ -120,6 +120,9 @@ private:
     static std::string TemporaryNameBeside(const std::string& target);
 
     void Discard() noexcept;
+    // Windows: puts the file in place of one that another program holds open; false when that
+    // program does not let it be moved.
+    bool ReplaceHeldFile();
 
     std::string target_;
     std::string temporary_;  // empty while the file has no name

@@ -165,11 +165,11 @@ std::pair<OsFile, PendingName> PendingName::Create(std::string target, const OsF
     return {std::move(file), PendingName(std::move(target), std::move(temporary))};
 }
 
-// MoveFileExW replaces a file that another program holds with delete sharing, where deleting it
-// first would only mark it and leave its name taken.
 bool PendingName::PutInPlace(OsFile& file, const OsFile* spare) {
     if (!file.Close()) RaiseLastOsError(FileAction::Write, target_);
-    if (::MoveFileExW(win::ApiPath(temporary_).c_str(), win::ApiPath(target_).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const std::wstring temporary = win::ApiPath(temporary_);
+    const std::wstring target = win::ApiPath(target_);
+    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         placed_ = true;
         unfinished_.reset();
         return true;
@@ -180,8 +180,34 @@ bool PendingName::PutInPlace(OsFile& file, const OsFile* spare) {
         Discard();
         return false;
     }
-    if (error == ERROR_ACCESS_DENIED && HeldByAnotherProgram(target_)) RaiseOsError(FileAction::Create, target_, ERROR_SHARING_VIOLATION);
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+        if (ReplaceHeldFile()) return true;
+        if (HeldByAnotherProgram(target_)) RaiseOsError(FileAction::Create, target_, ERROR_SHARING_VIOLATION);
+    }
     RaiseOsError(FileAction::Create, target_, error);
+}
+
+// A file that another program holds open is not replaced by a rename, even where that program
+// lets it be removed: removing it would only mark it, its name taken until the program lets go.
+// It can be moved aside, though, under a name of its own, and removed there.
+bool PendingName::ReplaceHeldFile() {
+    const std::wstring target = win::ApiPath(target_);
+    // A folder or a read-only file refuses the rename for itself, and stays.
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+        return false;
+    const std::wstring asidePath = win::ApiPath(TemporaryNameBeside(target_));
+    if (!::MoveFileExW(target.c_str(), asidePath.c_str(), 0)) return false;
+    if (!::MoveFileExW(win::ApiPath(temporary_).c_str(), target.c_str(), 0)) {
+        const DWORD error = ::GetLastError();
+        ::MoveFileExW(asidePath.c_str(), target.c_str(), 0);
+        RaiseOsError(FileAction::Create, target_, error);
+    }
+    placed_ = true;
+    unfinished_.reset();
+    // Gone once the other program lets go of it.
+    ::DeleteFileW(asidePath.c_str());
+    return true;
 }
 
 }  // namespace kestrin::platform

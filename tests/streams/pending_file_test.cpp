@@ -154,8 +154,9 @@ TEST(PendingFile, TargetOfTheLongestNameIsReplaced) {
     TempFolder folder;
     std::string name = "a";
     while (name.size() + 2 <= 255) name += "\xC3\xA9";
-    const std::string target = test::Utf8(folder.Path() / test::FromUtf8(name));
-    test::WriteFileBytes(target, Bytes{'o', 'l', 'd'});
+    const auto path = folder.Path() / test::FromUtf8(name);
+    const std::string target = test::Utf8(path);
+    test::WriteFileBytes(path, Bytes{'o', 'l', 'd'});
     PendingFile pending(target);
     pending.Stream().WriteExact(CountingBytes(5).data(), 5);
     for (const auto& listed : ListedNames(folder)) {
@@ -164,7 +165,7 @@ TEST(PendingFile, TargetOfTheLongestNameIsReplaced) {
     }
     EXPECT_TRUE(pending.Commit());
     EXPECT_EQ(ListedNames(folder), std::vector<std::string>{name});
-    EXPECT_EQ(test::ReadFileBytes(target), CountingBytes(5));
+    EXPECT_EQ(test::ReadFileBytes(path), CountingBytes(5));
 }
 
 // A folder at the target stays, and is the target's create error.
