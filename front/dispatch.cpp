@@ -79,7 +79,7 @@ Outcome DispatchCommandLine(const std::vector<std::string>& arguments) {
     // go elsewhere.
     constexpr std::size_t RunValueCount = 3;
     if (arguments.size() > RunValueCount)
-        return ArgumentError(texts::ExtraArgumentStart + arguments[RunValueCount] + texts::ExtraArgumentEnd);
+        return ArgumentError(texts::ExtraArgument(arguments[RunValueCount]));
     const auto argument = [&](std::size_t i) { return i < arguments.size() ? arguments[i] : std::string(); };
     return Dispatch({argument(0), argument(1), argument(2)});
 }
@@ -89,7 +89,7 @@ Outcome Dispatch(const RunValues& values) {
         return ArgumentError(texts::MissingArgument);
     for (const auto& option : OptionTable)
         if (values.option == option.option) return RunTrapped(option, values);
-    return ArgumentError(texts::WrongArgumentStart + values.option + texts::WrongArgumentEnd);
+    return ArgumentError(texts::WrongArgument(values.option));
 }
 
 void PrintUsage() {

@@ -2,6 +2,7 @@
 
 #include "dialog/option_dialog.h"
 #include "front/dispatch.h"
+#include "front/messages.h"
 #include "front/texts.h"
 #include "platform/console.h"
 #include "platform/error.h"
@@ -65,7 +66,7 @@ Ended RunOptionWindow() {
     } catch (const dialog::NoDisplay&) {
         WriteError(texts::NoDisplay);
     } catch (const Error& error) {
-        WriteError(error.what());
+        WriteError(ErrorMessage(error));
     }
     // Without the window the tool still runs with its arguments.
     PrintUsage();

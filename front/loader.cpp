@@ -13,7 +13,7 @@ AnyArchive OpenArchive(const std::string& path) {
     const anvil::MainHeader mainHeader = anvil::ReadMainHeader(file);
     const int32_t version = mainHeader.version;
     auto archive = anvil::OpenArchiveAs(version, std::move(file), mainHeader);
-    if (!archive) throw Error(texts::VersionStart + std::to_string(version) + texts::VersionEnd);
+    if (!archive) throw Error(texts::UnsupportedVersion(version));
     return std::move(*archive);
 }
 

@@ -41,9 +41,9 @@ public:
 // would act on the console instead of showing.
 std::string Shown(const std::string& path) { return anvil::ShowablePath(path); }
 
-void Announce(const char* action, const RunValues& values) {
-    WriteLine(action + Shown(platform::FileName(values.archivePath)) + texts::To +
-              Shown(platform::FileName(values.outputFolder)) + texts::Ellipsis);
+void Announce(texts::RunKind run, const RunValues& values) {
+    WriteLine(texts::Announcement(run, Shown(platform::FileName(values.archivePath)),
+                                  Shown(platform::FileName(values.outputFolder))));
     WriteLine("");
     // Opening the archive reads all its tables, which takes a while for a large one.
     platform::console::Flush();
@@ -68,18 +68,17 @@ const char* WhyNotUsed(platform::ItemKind kind) {
 // not used. The names come from the folder: shown as entry names are, without control
 // characters.
 void ReportAccount(const anvil::ImportAccount& account, const std::string& folder) {
-    WriteLine(std::to_string(account.taken) + texts::TakenOf + std::to_string(account.entries) + texts::TakenFrom +
-              Shown(folder) + texts::TakenEnd);
+    WriteLine(texts::TakenFromFiles(account.taken, account.entries, Shown(folder)));
     for (const auto& unused : account.unused)
-        WriteLine(texts::NotUsed + anvil::SanitizeName(unused.name) + WhyNotUsed(unused.kind));
+        WriteLine(texts::NotUsed(anvil::SanitizeName(unused.name), WhyNotUsed(unused.kind)));
     const auto more = account.unusedCount - static_cast<int64_t>(account.unused.size());
-    if (more > 0) WriteLine(texts::NotUsed + std::to_string(more) + texts::MoreNotUsed);
+    if (more > 0) WriteLine(texts::MoreNotUsed(more));
 }
 
 }  // namespace
 
 Outcome ExportRun(const RunValues& values) {
-    Announce(texts::ExportingFrom, values);
+    Announce(texts::RunKind::Export, values);
     AnyArchive archive = OpenArchive(values.archivePath);
     WriteLine("");
     const std::string folder = PrepareFolder(values.outputFolder);
@@ -91,7 +90,7 @@ Outcome ExportRun(const RunValues& values) {
 
 // A rebuild that cannot start still ends with "Done."; the run has failed all the same.
 Outcome ImportRun(const RunValues& values) {
-    Announce(texts::ImportingFrom, values);
+    Announce(texts::RunKind::Import, values);
     AnyArchive archive = OpenArchive(values.archivePath);
     const std::string folder = PrepareFolder(values.outputFolder);
     // Named from the archive's full path, as the folder is, for the same reason.

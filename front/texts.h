@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "version.h"
 
@@ -35,16 +38,24 @@ inline constexpr const char* NoDisplay =
     "The option window cannot be shown without a display; run the tool with its arguments instead.";
 
 inline constexpr const char* MissingArgument = "Error: Missing command-line argument!";
-inline constexpr const char* WrongArgumentStart = "Error: Wrong command-line argument (";
-inline constexpr const char* WrongArgumentEnd = ")";
-// A batch file's unquoted path with blanks arrives as several arguments.
-inline constexpr const char* ExtraArgumentStart = "Error: Extra command-line argument (";
-inline constexpr const char* ExtraArgumentEnd = ")! Put a path with blanks in quotes.";
 
-inline constexpr const char* ExportingFrom = "Exporting files from ";
-inline constexpr const char* ImportingFrom = "Importing files from ";
-inline constexpr const char* To = " to ";
-inline constexpr const char* Ellipsis = "...";
+inline std::string WrongArgument(std::string_view argument) {
+    return "Error: Wrong command-line argument (" + std::string(argument) + ")";
+}
+
+// A batch file's unquoted path with blanks arrives as several arguments.
+inline std::string ExtraArgument(std::string_view argument) {
+    return "Error: Extra command-line argument (" + std::string(argument) + ")! Put a path with blanks in quotes.";
+}
+
+// What a run does, from which archive into which folder, each shown by its last name.
+enum class RunKind { Export, Import };
+
+inline std::string Announcement(RunKind run, std::string_view archive, std::string_view folder) {
+    return std::string(run == RunKind::Export ? "Exporting" : "Importing") + " files from " + std::string(archive) +
+           " to " + std::string(folder) + "...";
+}
+
 inline constexpr const char* Done = "Done.";
 // Appended to the archive's path to name the rebuilt archive beside it.
 inline constexpr const char* RebuiltExtension = ".NEW";
@@ -57,18 +68,27 @@ inline constexpr const char* Importing = "Importing ";
 inline constexpr const char* BuildingSecondBlock = "Building GhostTables...";
 
 // The account of an import: "1 of 5 entries taken from files in out.", then the names not used.
-inline constexpr const char* TakenOf = " of ";
-inline constexpr const char* TakenFrom = " entries taken from files in ";
-inline constexpr const char* TakenEnd = ".";
-inline constexpr const char* NotUsed = "Not used: ";
+inline std::string TakenFromFiles(int64_t taken, int64_t entries, std::string_view folder) {
+    return std::to_string(taken) + " of " + std::to_string(entries) + " entries taken from files in " +
+           std::string(folder) + ".";
+}
+
+// Why a name was not used: it follows the name.
 inline constexpr const char* MatchesNoEntry = " matches no entry.";
 inline constexpr const char* IsAFolder = " is a folder, not a file.";
 inline constexpr const char* IsALink = " is a link, not a file.";
 inline constexpr const char* IsNoRegularFile = " is not a regular file.";
-inline constexpr const char* MoreNotUsed = " more.";
+
+inline std::string NotUsed(std::string_view name, std::string_view why) {
+    return "Not used: " + std::string(name) + std::string(why);
+}
+
+inline std::string MoreNotUsed(int64_t more) { return "Not used: " + std::to_string(more) + " more."; }
 
 inline constexpr const char* FileNotFound = "File not found. Aborting...";
-inline constexpr const char* VersionStart = "Forge version ";
-inline constexpr const char* VersionEnd = " no supported. Aborting...";
+
+inline std::string UnsupportedVersion(int32_t version) {
+    return "Forge version " + std::to_string(version) + " no supported. Aborting...";
+}
 
 }  // namespace kestrin::front::texts

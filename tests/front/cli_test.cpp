@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "fixtures/forge_builder.h"
+#include "tests/support/row_name.h"
 #include "tests/support/target.h"
 #include "tests/support/transcript.h"
 
@@ -23,6 +24,7 @@ namespace kestrin::test {
 namespace {
 
 namespace fs = std::filesystem;
+using test::PrintTo;
 
 // The last two lines of a transcript, which are "Done." and a blank after a complete run.
 Lines Ending(const Lines& lines) { return Lines(lines.end() - std::min<std::ptrdiff_t>(2, std::ssize(lines)), lines.end()); }
@@ -409,6 +411,81 @@ TEST(CommandLine, AnInterruptedRebuildLeavesNoTemporary) {
         EXPECT_EQ(ReadFileBytes(session.folder.Path() / "a.forge.NEW"), earlier);
     }
 }
+
+// Windows drops the trailing blanks and dots of a path's last name: the folder, every file in it
+// and the rebuilt archive are named from one form of each path. A device name is no folder.
+TEST(CommandLine, WindowsPathsTakeTheFormWindowsGivesThem) {
+    const Target& target = Target::Current();
+    if (!target.IsWindows()) GTEST_SKIP() << "Windows' own rules for names";
+    ForgeFixture fixture;
+    fixture.version = 27;
+    fixture.entries = {{NameBytes("a"), Bytes{1, 2, 3}}};
+    const Session session;
+    session.Put("a.forge", BuildForge(fixture));
+    const auto exported = session.Run({"-e", "a.forge", "mods "});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_EQ(session.Names("mods"), Lines{"0-a.data"});
+    const auto imported = session.Run({"-i", "a.forge ", "mods. "});
+    EXPECT_EQ(imported.status, 0);
+    EXPECT_EQ(session.Names(), (Lines{"a.forge", "a.forge.NEW", "mods"}));
+    for (const std::string device : {"CON", "nul", "aux.txt", "COM1"}) {
+        const auto result = session.Run({"-e", "a.forge", device});
+        EXPECT_EQ(result.status, 1) << device;
+        EXPECT_EQ(result.lines.back(), "ERROR: The folder path \"" + device + "\" holds \"" + device +
+                                           "\", a name that Windows keeps for a device: no folder can have it.");
+    }
+}
+
+struct StopRow {
+    const char* name;
+    int signal;
+};
+
+class ExportStopped : public testing::TestWithParam<StopRow> {};
+
+// An interrupt, or a kill that no handler sees (a mod manager's Cancel, Task Manager's End
+// task), in the middle of a large entry leaves no file under an entry's name that holds less than
+// the entry: an import of the folder takes only whole files, and rebuilds the archive as it was.
+// A kill on Windows may leave the entry's temporary, which no import takes.
+TEST_P(ExportStopped, InsideALargeEntryLeavesOnlyWholeFiles) {
+    const Target& target = Target::Current();
+    ForgeFixture fixture;
+    fixture.version = 27;
+    fixture.entries = {{NameBytes("a"), Bytes{1, 2, 3}}, {NameBytes("b"), CountingBytes(64u << 20, 3)}, {NameBytes("c"), Bytes{5}}};
+    const Bytes archive = BuildForge(fixture);
+    const Session session;
+    session.Put("a.forge", archive);
+    const auto run = target.Start({"-e", "a.forge", "out"}, session.folder.Path());
+    const auto temporaryInOut = [&] {
+        const auto names = fs::exists(session.Path("out")) ? session.Names("out") : Lines{};
+        return std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.ends_with(".partial"); });
+    };
+    const auto writing = [&] { return target.IsWindows() ? temporaryInOut() : run->WritesAnUnnamedFile(); };
+    const auto started = std::chrono::steady_clock::now();
+    while (!writing() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ASSERT_TRUE(writing()) << "the large entry was not being written";
+    run->Signal(GetParam().signal);
+    const auto result = run->Finish();
+    if (GetParam().signal == SIGKILL) {
+        EXPECT_EQ(result.signal, SIGKILL);
+    } else {
+        EXPECT_TRUE(target.EndedByInterrupt(result, GetParam().signal)) << "status " << result.status;
+    }
+    for (const auto& name : session.Names("out")) {
+        if (target.IsWindows() && GetParam().signal == SIGKILL && name.ends_with(".partial")) continue;
+        const auto index = static_cast<std::size_t>(name[0] - '0');
+        ASSERT_LT(index, fixture.entries.size()) << name;
+        EXPECT_EQ(name, std::to_string(index) + "-" + std::string(1, static_cast<char>('a' + index)) + ".data");
+        EXPECT_TRUE(ReadFileBytes(session.Path("out/" + name)) == fixture.entries[index].data) << name << " is not whole";
+    }
+    const auto rebuild = session.Run({"-i", "a.forge", "out"});
+    EXPECT_EQ(rebuild.status, 0);
+    EXPECT_TRUE(ReadFileBytes(session.Path("a.forge.NEW")) == archive);
+}
+
+const StopRow Stops[] = {{"Interrupt", SIGINT}, {"Kill", SIGKILL}};
+INSTANTIATE_TEST_SUITE_P(Rows, ExportStopped, testing::ValuesIn(Stops), RowName());
 
 // Given as the archive, an exported file's own name would have the export replace the archive:
 // the run refuses it with one line and keeps the archive. On Windows a name that differs only in

@@ -164,53 +164,6 @@ TEST(OutputNames, AConsolePipeThatClosesEarlyDoesNotEndTheRun) {
 // An export interrupted while it writes a file removes that file: every file left in the
 // folder is complete. The run is stopped as soon as the large entry's file appears, then
 // interrupted, so the interrupt lands while that file is written, or at the latest behind it.
-// Waits until the run writes the file of an entry that has no name yet, for at most a minute.
-void WaitForAnUnnamedFile(const RunningProcess& run) {
-    const auto started = std::chrono::steady_clock::now();
-    while (!run.WritesAnUnnamedFile() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-}
-
-// What a file under an entry's name may hold: the whole entry, and nothing else.
-void ExpectOnlyWholeFiles(const Session& s, const std::map<std::string, Bytes>& entries) {
-    for (const auto& name : s.Names("out")) {
-        ASSERT_TRUE(entries.count(name)) << name;
-        EXPECT_TRUE(ReadFileBytes(s.Path("out/" + name)) == entries.at(name)) << name << " is not whole";
-    }
-}
-
-struct StopRow {
-    const char* name;
-    int signal;
-};
-
-class ExportStopped : public testing::TestWithParam<StopRow> {};
-
-// An interrupt, or a kill that no handler sees (a mod manager's Cancel), in the middle of a large
-// entry leaves no file under an entry's name that holds less than the entry, and no other file:
-// an import of the folder takes only whole files, and rebuilds the archive as it was.
-TEST_P(ExportStopped, InsideALargeEntryLeavesOnlyWholeFiles) {
-    const Bytes large = CountingBytes(64u << 20, 3);
-    const Bytes archive = BuildForge(Fixture(large));
-    Session s;
-    WriteFileBytes(s.Path("a.forge"), archive);
-    RunningProcess run(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, s.folder.Path());
-    WaitForAnUnnamedFile(run);
-    run.Signal(SIGSTOP);
-    run.Signal(GetParam().signal);
-    run.Signal(SIGCONT);
-    const auto result = run.Finish();
-    EXPECT_EQ(result.signal, GetParam().signal);
-    EXPECT_FALSE(fs::exists(s.Path("out/1-b.data")));
-    ExpectOnlyWholeFiles(s, {{"0-a.data", {1, 2, 3}}, {"1-b.data", large}, {"2-c.data", {5}}});
-    const auto rebuild = RunProcess(KESTRIN_EXECUTABLE, {"-i", "a.forge", "out"}, s.folder.Path());
-    EXPECT_EQ(rebuild.status, 0);
-    EXPECT_TRUE(ReadFileBytes(s.Path("a.forge.NEW")) == archive);
-}
-
-const StopRow Stops[] = {{"Interrupt", SIGINT}, {"Kill", SIGKILL}};
-INSTANTIATE_TEST_SUITE_P(Rows, ExportStopped, testing::ValuesIn(Stops), RowName());
-
 // Two exports into one folder, and an import of it meanwhile: every file the import finds is
 // whole, so its rebuilt archive is the source byte for byte, and both exports end with "Done.".
 TEST(OutputNames, RunsAtOneFolderAtOnceMeetOnlyWholeFiles) {
@@ -234,6 +187,7 @@ TEST(OutputNames, RunsAtOneFolderAtOnceMeetOnlyWholeFiles) {
         EXPECT_EQ(rebuild.status, 0) << "round " << round;
         EXPECT_TRUE(ReadFileBytes(s.Path("a.forge.NEW")) == archive) << "round " << round;
         EXPECT_EQ(s.Names("out").size(), fixture.entries.size()) << "round " << round;
+        EXPECT_TRUE(ReadFileBytes(s.Path("out/1-b.data")) == fixture.entries[1].data) << "round " << round;
     }
 }
 
