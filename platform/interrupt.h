@@ -26,7 +26,7 @@ private:
 };
 
 // While it lives, an interrupt waits: a file created and registered under it is never found by
-// an interrupt before it is registered.
+// an interrupt before it is registered. Holds may lie inside one another; the outermost decides.
 class InterruptsHeld {
 public:
     InterruptsHeld();

@@ -20,6 +20,9 @@ InterruptRegistry<char, PATH_MAX> registry;
 constexpr int WorkNotDone = -1;
 std::atomic<int> statusOfDoneWork{WorkNotDone};
 
+// How many InterruptsHeld live: a hold inside another must not let interrupts through at its end.
+int holds = 0;
+
 sigset_t Interrupts() {
     sigset_t signals;
     sigemptyset(&signals);
@@ -43,11 +46,13 @@ RemovedOnInterrupt::RemovedOnInterrupt(const std::string& path) : slot_(registry
 RemovedOnInterrupt::~RemovedOnInterrupt() { registry.Release(slot_); }
 
 InterruptsHeld::InterruptsHeld() {
+    if (holds++ > 0) return;
     const sigset_t signals = Interrupts();
     ::sigprocmask(SIG_BLOCK, &signals, nullptr);
 }
 
 InterruptsHeld::~InterruptsHeld() {
+    if (--holds > 0) return;
     const sigset_t signals = Interrupts();
     ::sigprocmask(SIG_UNBLOCK, &signals, nullptr);
 }

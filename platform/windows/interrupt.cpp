@@ -15,8 +15,8 @@ namespace {
 InterruptRegistry<wchar_t, win::LongestPath> registry;
 
 // Held while a file is created and registered, and by the handler from its start to the end of
-// the process: once an interrupt has begun, no new file appears.
-std::mutex creating;
+// the process: once an interrupt has begun, no new file appears. A hold may lie inside another.
+std::recursive_mutex creating;
 
 // The status an interrupt ends the process with once the work is done; none before.
 constexpr int WorkNotDone = -1;

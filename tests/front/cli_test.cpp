@@ -412,6 +412,31 @@ TEST(CommandLine, AnInterruptedRebuildLeavesNoTemporary) {
     }
 }
 
+// Once the rebuilt archive has its name, the run is done: an interrupt then waits for "Done."
+// and the run ends as a success, never as interrupted with the new archive in place. The
+// interrupt is sent the moment the rebuilt archive appears, in a few rounds, to meet that moment.
+TEST(CommandLine, AnInterruptOnceTheRebuiltArchiveIsInPlaceEndsTheRunAsDone) {
+    const Target& target = Target::Current();
+    ForgeFixture fixture;
+    fixture.version = 27;
+    for (int i = 0; i < 2000; ++i) fixture.entries.push_back({NameBytes("e"), CountingBytes(16, uint8_t(i))});
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Session session;
+        session.Put("a.forge", BuildForge(fixture));
+        const auto run = target.Start({"-i", "a.forge", "out"}, session.folder.Path());
+        const auto started = std::chrono::steady_clock::now();
+        while (!fs::exists(session.Path("a.forge.NEW")) && run->IsRunning() &&
+               std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
+        }
+        run->Signal(SIGINT);
+        const auto result = run->Finish();
+        EXPECT_EQ(result.status, 0) << "signal " << result.signal;
+        EXPECT_EQ(Ending(result.lines), (Lines{"Done.", ""}));
+        EXPECT_TRUE(fs::exists(session.Path("a.forge.NEW")));
+    }
+}
+
 // Windows drops the trailing blanks and dots of a path's last name: the folder, every file in it
 // and the rebuilt archive are named from one form of each path. A device name is no folder.
 TEST(CommandLine, WindowsPathsTakeTheFormWindowsGivesThem) {
