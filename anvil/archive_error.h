@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@ enum class ArchiveFault {
     TablesOutsidePrefix,    // the tables lie where a rebuild writes entries: it cannot start
     OutputIsArchive,        // an output file's name is the archive itself
     FileTooLargeForEntry,   // an exported file holds 2 GiB or more
+    UnsupportedVersion,     // no layout reads the archive's version
 };
 
 // The entry an ArchiveError is about: its index, and its name as exported ("<i>-<name>.data"),
@@ -37,7 +39,15 @@ public:
     explicit ArchiveError(ArchiveFault fault, std::optional<FaultyEntry> entry = std::nullopt, std::string path = {})
         : Error("archive fault"), fault_(fault), entry_(std::move(entry)), path_(std::move(path)) {}
 
+    static ArchiveError UnsupportedVersion(int32_t version) {
+        ArchiveError error(ArchiveFault::UnsupportedVersion);
+        error.version_ = version;
+        return error;
+    }
+
     ArchiveFault Fault() const { return fault_; }
+    // The version read (UnsupportedVersion).
+    int32_t Version() const { return version_; }
     const std::optional<FaultyEntry>& Entry() const { return entry_; }
     // The full path of the file concerned (OutputIsArchive, FileTooLargeForEntry).
     const std::string& Path() const { return path_; }
@@ -46,6 +56,7 @@ private:
     ArchiveFault fault_;
     std::optional<FaultyEntry> entry_;
     std::string path_;
+    int32_t version_ = 0;
 };
 
 // A rebuild that cannot even start: the rebuilt archive's name is taken by a folder or by the

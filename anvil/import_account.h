@@ -3,18 +3,20 @@
 #include <cstdint>
 #include <set>
 #include <string>
-#include <string_view>
-#include <vector>
-
-#include "platform/folder_listing.h"
 
 namespace kestrin::anvil {
 
-// Something in the folder of an import that looks meant for it but was not used: a file whose
-// name is no entry's, or anything but a regular file at the name of an exported file.
+// Why something in the folder of an import that looks meant for it was not used.
+enum class Unused {
+    MatchesNoEntry,  // a file whose name is no entry's
+    IsAFolder,       // at an entry's file name
+    IsALink,         // at an entry's file name, never followed
+    IsNoFile,        // a named pipe, a device or a socket at an entry's file name
+};
+
 struct UnusedFile {
     std::string name;  // as it stands in the folder
-    platform::ItemKind kind;
+    Unused why;
 
     bool operator<(const UnusedFile& other) const { return name < other.name; }
 };
@@ -30,30 +32,5 @@ struct ImportAccount {
     std::set<UnusedFile> unused;
     int64_t unusedCount = 0;  // all of them, those kept included
 };
-
-// The files a rebuild took, one per entry at most, known by a hash of their names as the OS
-// compares names: the folder can be told apart afterwards without keeping every name.
-class TakenFiles {
-public:
-    explicit TakenFiles(int32_t entries);
-
-    void Take(int32_t entry, std::string_view fileName);
-    // Whether `fileName` names the file taken for `entry`.
-    bool Took(int32_t entry, std::string_view fileName) const;
-    int32_t Count() const { return count_; }
-
-private:
-    static constexpr uint64_t NotTaken = 0;
-
-    static uint64_t MarkOf(std::string_view fileName);
-
-    std::vector<uint64_t> nameMarks_;
-    int32_t count_ = 0;
-};
-
-// Reads `listing` to its end and notes in `account` each name that ends with the exported files'
-// extension and is either no regular file or no file the rebuild took: the rebuild looks for
-// entry i under "<i>-<name>.data" and no other name.
-void NoteUnusedFiles(platform::FolderListing& listing, const TakenFiles& taken, ImportAccount& account);
 
 }  // namespace kestrin::anvil

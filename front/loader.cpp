@@ -7,14 +7,9 @@
 
 namespace kestrin::front {
 
-AnyArchive OpenArchive(const std::string& path) {
+anvil::Archive OpenArchive(const std::string& path) {
     if (!platform::FileExists(path)) throw Error(texts::FileNotFound);
-    FileStream file(path, FileStream::Mode::OpenRead);
-    const anvil::MainHeader mainHeader = anvil::ReadMainHeader(file);
-    const int32_t version = mainHeader.version;
-    auto archive = anvil::OpenArchiveAs(version, std::move(file), mainHeader);
-    if (!archive) throw Error(texts::UnsupportedVersion(version));
-    return std::move(*archive);
+    return anvil::Archive::Open(path);
 }
 
 // The folder's full path is taken once, and every file in it is named from it: Windows drops

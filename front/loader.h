@@ -2,16 +2,13 @@
 
 #include <string>
 
-#include "anvil/versions.h"
+#include "anvil/archive.h"
 
 namespace kestrin::front {
 
-using anvil::AnyArchive;
-
-// Opens the archive at `path` as its version's class. Raises the error the run ends with: no file
-// there, a file that cannot be read or holds no version, a version not read, or an archive that
-// fails its class's checks.
-AnyArchive OpenArchive(const std::string& path);
+// Opens the archive at `path`. Raises the error the run ends with: no file there, a file that
+// cannot be read or holds no version, a version not read, or an archive that is not whole.
+anvil::Archive OpenArchive(const std::string& path);
 
 // The folder in the OS's own form, created with its parents, with a separator at its end. Raises
 // the folder's error when it cannot be created.

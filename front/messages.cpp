@@ -3,6 +3,7 @@
 #include <new>
 
 #include "anvil/archive_error.h"
+#include "front/texts.h"
 #include "platform/error.h"
 
 namespace kestrin::front {
@@ -61,6 +62,7 @@ std::string ArchiveMessage(const anvil::ArchiveError& error) {
             return "The archive's tables do not lie in front of its entry data, so it cannot be rebuilt.";
         case ArchiveFault::OutputIsArchive:
             return "The output file \"" + error.Path() + "\" is the archive itself; writing it would replace the archive.";
+        case ArchiveFault::UnsupportedVersion: return texts::UnsupportedVersion(error.Version());
         case ArchiveFault::FileTooLargeForEntry:
             return "The file " + error.Path() + " is too large for the archive: an entry holds less than 2 GiB.";
     }

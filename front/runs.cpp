@@ -1,7 +1,5 @@
 #include "front/runs.h"
 
-#include <variant>
-
 #include "anvil/names.h"
 #include "front/loader.h"
 #include "front/messages.h"
@@ -54,12 +52,12 @@ void Finish() {
     WriteLine("");
 }
 
-const char* WhyNotUsed(platform::ItemKind kind) {
-    switch (kind) {
-        case platform::ItemKind::File: return texts::MatchesNoEntry;
-        case platform::ItemKind::Folder: return texts::IsAFolder;
-        case platform::ItemKind::Link: return texts::IsALink;
-        case platform::ItemKind::Other: return texts::IsNoRegularFile;
+const char* WhyNotUsed(anvil::Unused why) {
+    switch (why) {
+        case anvil::Unused::MatchesNoEntry: return texts::MatchesNoEntry;
+        case anvil::Unused::IsAFolder: return texts::IsAFolder;
+        case anvil::Unused::IsALink: return texts::IsALink;
+        case anvil::Unused::IsNoFile: return texts::IsNoRegularFile;
     }
     return texts::IsNoRegularFile;
 }
@@ -70,7 +68,7 @@ const char* WhyNotUsed(platform::ItemKind kind) {
 void ReportAccount(const anvil::ImportAccount& account, const std::string& folder) {
     WriteLine(texts::TakenFromFiles(account.taken, account.entries, Shown(folder)));
     for (const auto& unused : account.unused)
-        WriteLine(texts::NotUsed(anvil::SanitizeName(unused.name), WhyNotUsed(unused.kind)));
+        WriteLine(texts::NotUsed(anvil::SanitizeName(unused.name), WhyNotUsed(unused.why)));
     const auto more = account.unusedCount - static_cast<int64_t>(account.unused.size());
     if (more > 0) WriteLine(texts::MoreNotUsed(more));
 }
@@ -79,11 +77,11 @@ void ReportAccount(const anvil::ImportAccount& account, const std::string& folde
 
 Outcome ExportRun(const RunValues& values) {
     Announce(texts::RunKind::Export, values);
-    AnyArchive archive = OpenArchive(values.archivePath);
+    anvil::Archive archive = OpenArchive(values.archivePath);
     WriteLine("");
     const std::string folder = PrepareFolder(values.outputFolder);
     ExportProgress progress;
-    std::visit([&](auto& opened) { opened.ExportAll(folder, progress); }, archive);
+    archive.Export(folder, progress);
     Finish();
     return Outcome::Done;
 }
@@ -91,13 +89,13 @@ Outcome ExportRun(const RunValues& values) {
 // A rebuild that cannot start still ends with "Done."; the run has failed all the same.
 Outcome ImportRun(const RunValues& values) {
     Announce(texts::RunKind::Import, values);
-    AnyArchive archive = OpenArchive(values.archivePath);
+    anvil::Archive archive = OpenArchive(values.archivePath);
     const std::string folder = PrepareFolder(values.outputFolder);
     // Named from the archive's full path, as the folder is, for the same reason.
     const std::string target = platform::FullPath(values.archivePath) + texts::RebuiltExtension;
     ImportProgress progress;
     try {
-        auto rebuilt = std::visit([&](auto& opened) { return opened.ImportAll(folder, target, progress); }, archive);
+        auto rebuilt = archive.Rebuild(folder, target, progress);
         // The end of a rebuild is one step: once the rebuilt archive takes its name, the run says
         // "Done." and succeeds, an interrupt waiting until it has.
         const platform::InterruptsHeld held;

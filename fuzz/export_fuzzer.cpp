@@ -8,21 +8,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace kestrin::fuzz;
+    const Bytes input = ArchiveOf(data, size);
     auto& scratch = TheScratch();
-    scratch.Reset(data, size);
-    auto forge = OpenQuietly(VersionOf(data, size), scratch.Archive());
-    if (!forge) return 0;
-    std::visit(
-        [&](auto& archive) {
-            if (static_cast<std::size_t>(archive.EntryCount()) > MaxEntriesWritten) return;
-            try {
-                QuietProgress progress;
-                archive.ExportAll(scratch.Exported(), progress);
-            } catch (const kestrin::Error&) {
-                // A failed export is an expected outcome; the checks below hold either way.
-            }
-        },
-        *forge);
-    Require(kestrin::test::ReadFileBytes(scratch.Archive()) == Bytes(data, data + size), "the archive changed");
+    scratch.Reset(input);
+    if (auto archive = OpenQuietly(scratch.Archive()); archive && static_cast<std::size_t>(archive->EntryCount()) <= MaxEntriesWritten) {
+        try {
+            QuietProgress progress;
+            archive->Export(scratch.Exported(), progress);
+        } catch (const kestrin::Error&) {
+            // A failed export is an expected outcome; the checks below hold either way.
+        }
+    }
+    Require(kestrin::test::ReadFileBytes(scratch.Archive()) == input, "the archive changed");
     return 0;
 }

@@ -11,12 +11,16 @@ namespace kestrin::fuzz {
 
 namespace fs = std::filesystem;
 
-int32_t VersionOf(const uint8_t* data, std::size_t size) { return 25 + (size > 9 ? data[9] : 0) % 5; }
+Bytes ArchiveOf(const uint8_t* data, std::size_t size) {
+    Bytes archive(data, data + size);
+    if (size >= 13) test::PutInt32(archive, 9, 25 + data[9] % 5);
+    return archive;
+}
 
-void Scratch::Reset(const uint8_t* data, std::size_t size) {
+void Scratch::Reset(const Bytes& archive) {
     for (const auto& item : fs::directory_iterator(folder_.Path())) fs::remove_all(item.path());
     fs::create_directory(folder_.Path() / "exported");
-    test::WriteFileBytes(Archive(), Bytes(data, data + size));
+    test::WriteFileBytes(Archive(), archive);
 }
 
 Scratch& TheScratch() {
@@ -24,11 +28,9 @@ Scratch& TheScratch() {
     return scratch;
 }
 
-std::optional<anvil::AnyArchive> OpenQuietly(int32_t version, const std::string& path) {
+std::optional<anvil::Archive> OpenQuietly(const std::string& path) {
     try {
-        FileStream file(path, FileStream::Mode::OpenRead);
-        const auto mainHeader = anvil::ReadMainHeader(file);
-        return anvil::OpenArchiveAs(version, std::move(file), mainHeader);
+        return anvil::Archive::Open(path);
     } catch (const Error&) {
         return std::nullopt;
     }

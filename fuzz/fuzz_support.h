@@ -1,6 +1,6 @@
 #pragma once
 
-// What the fuzz harnesses share: a scratch folder, the archive class an input picks, and the
+// What the fuzz harnesses share: a scratch folder, the archive version an input picks, and the
 // input layout of the rebuild harness.
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "anvil/versions.h"
+#include "anvil/archive.h"
 #include "fixtures/temp_folder.h"
 
 namespace kestrin::fuzz {
@@ -20,15 +20,16 @@ using test::Bytes;
 // those harnesses stop after reading archives with more entries than this.
 inline constexpr std::size_t MaxEntriesWritten = 256;
 
-// The class of the version byte at offset 9 taken modulo 5, so that every byte value reaches
-// one of the five classes and a real archive of version 25 to 29 reaches its own.
-int32_t VersionOf(const uint8_t* data, std::size_t size);
+// The input as the archive a harness reads: its version byte at offset 9 taken modulo 5 and
+// written as a version read, so that every byte value reaches one of the five layouts and a real
+// archive of version 25 to 29 reaches its own.
+Bytes ArchiveOf(const uint8_t* data, std::size_t size);
 
 // A folder for one process's runs; every run starts it empty.
 class Scratch {
 public:
     // Empties the folder and writes `archive` into it as "game.forge".
-    void Reset(const uint8_t* data, std::size_t size);
+    void Reset(const Bytes& archive);
 
     std::string Archive() const { return folder_ / "game.forge"; }
     // The folder the export writes to and the rebuild reads from, with its trailing separator.
@@ -42,9 +43,8 @@ private:
 // One process-wide scratch folder, removed when the process exits.
 Scratch& TheScratch();
 
-// Opens the archive in the scratch folder with the class of `version`; empty when the reader
-// refuses it (a refusal is an expected outcome).
-std::optional<anvil::AnyArchive> OpenQuietly(int32_t version, const std::string& path);
+// Opens the archive at `path`; empty when the reader refuses it (a refusal is an expected outcome).
+std::optional<anvil::Archive> OpenQuietly(const std::string& path);
 
 // Takes every report of an export or a rebuild and shows none.
 class QuietProgress final : public anvil::Progress {

@@ -11,28 +11,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kestrin::fuzz;
 
-// Learns the entries' names from the progress of an export.
-class EntryNames final : public kestrin::anvil::Progress {
-public:
-    void EntryStarts(const kestrin::anvil::Entry& entry) override { names.push_back(entry.name); }
-    void CopyStarts(int64_t) override {}
-    void SecondBlockStarts() override {}
-
+// The names of the archive's entries, from its tables.
+std::vector<std::string> EntryNamesOf(kestrin::anvil::Archive& archive) {
     std::vector<std::string> names;
-};
-
-// The names of the archive's entries as an export gives them, up to the first it cannot write.
-template <typename Archive>
-std::vector<std::string> EntryNamesOf(Archive& archive, const Scratch& scratch) {
-    const std::string folder = scratch.Path("names/");
-    fs::create_directory(folder);
-    EntryNames names;
-    try {
-        archive.ExportAll(folder, names);
-    } catch (const kestrin::Error&) {
-    }
-    fs::remove_all(folder);
-    return names.names;
+    for (const auto& entry : archive.Entries()) names.push_back(entry.name);
+    return names;
 }
 
 void PlaceExportedFiles(const std::vector<std::string>& names, const std::vector<ExportedFile>& files,
@@ -50,12 +33,11 @@ void PlaceExportedFiles(const std::vector<std::string>& names, const std::vector
 }
 
 // True when the rebuild completed.
-template <typename Archive>
-bool Rebuild(Archive& archive, const std::vector<ExportedFile>& files, const Scratch& scratch) {
-    PlaceExportedFiles(EntryNamesOf(archive, scratch), files, scratch);
+bool Rebuild(kestrin::anvil::Archive& archive, const std::vector<ExportedFile>& files, const Scratch& scratch) {
+    PlaceExportedFiles(EntryNamesOf(archive), files, scratch);
     try {
         QuietProgress progress;
-        archive.ImportAll(scratch.Exported(), scratch.Archive() + ".NEW", progress).PutInPlace();
+        archive.Rebuild(scratch.Exported(), scratch.Archive() + ".NEW", progress).PutInPlace();
         return true;
     } catch (const kestrin::Error&) {
         return false;
@@ -66,19 +48,15 @@ bool Rebuild(Archive& archive, const std::vector<ExportedFile>& files, const Scr
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto input = SplitRebuildInput(data, size);
+    const Bytes source = ArchiveOf(input.archive, input.archiveSize);
     auto& scratch = TheScratch();
-    scratch.Reset(input.archive, input.archiveSize);
-    auto forge = OpenQuietly(VersionOf(input.archive, input.archiveSize), scratch.Archive());
-    if (!forge) return 0;
-    const bool rebuilt = std::visit(
-        [&](auto& archive) {
-            return static_cast<std::size_t>(archive.EntryCount()) <= MaxEntriesWritten &&
-                   Rebuild(archive, input.files, scratch);
-        },
-        *forge);
-    forge.reset();
-    Require(kestrin::test::ReadFileBytes(scratch.Archive()) == Bytes(input.archive, input.archive + input.archiveSize),
-            "the source archive changed");
+    scratch.Reset(source);
+    auto archive = OpenQuietly(scratch.Archive());
+    if (!archive) return 0;
+    const bool rebuilt = static_cast<std::size_t>(archive->EntryCount()) <= MaxEntriesWritten &&
+                         Rebuild(*archive, input.files, scratch);
+    archive.reset();
+    Require(kestrin::test::ReadFileBytes(scratch.Archive()) == source, "the source archive changed");
     for (const auto& item : fs::directory_iterator(scratch.Path("")))
         Require(item.path().filename().string().rfind("game.forge.NEW.", 0) != 0, "a partial rebuilt archive was left behind");
     Require(rebuilt == fs::exists(scratch.Path("game.forge.NEW")), "a rebuilt archive exists without a complete rebuild");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,16 +19,20 @@ enum class ItemKind {
 // The names in a folder, one after the other, "." and ".." left out, in the order the OS gives.
 class FolderListing {
 public:
-    // Raises Error("Cannot read the folder \"<full path>\". <reason>") when the folder cannot be
-    // listed or the path names no folder.
+    // Raises the ReadFolder FileError when the folder cannot be listed or the path names no folder.
     explicit FolderListing(const std::string& folder);
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;
     ~FolderListing();
 
-    // The next name and what stands there; false after the last. A failure while listing raises
+    struct Item {
+        std::string name;
+        ItemKind kind;
+    };
+
+    // The next name and what stands there; nothing after the last. A failure while listing raises
     // the error above.
-    bool Next(std::string& name, ItemKind& kind);
+    std::optional<Item> Next();
 
 private:
     struct State;

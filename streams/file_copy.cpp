@@ -45,7 +45,7 @@ void CopyFileRange(FileStream& destination, FileStream& source, int64_t position
     CopyPieces(destination, source, count - copied);
 }
 
-bool ExtractToFile(FileStream& source, int64_t position, int64_t count, const std::string& path,
+bool WriteRangeAsFile(FileStream& source, int64_t position, int64_t count, const std::string& path,
                    const FileStream* spare) {
     // An empty file is whole as soon as it is there: a new name costs one create.
     if (count == 0) {

@@ -21,7 +21,7 @@ void CopyFileRange(FileStream& destination, FileStream& source, int64_t position
 // Puts a new file at `path` holding `count` bytes from `position` of the source, whole or not at
 // all, in place of whatever non-folder stood there (see PendingFile). False, and nothing
 // written, when `path` names the file `spare`.
-bool ExtractToFile(FileStream& source, int64_t position, int64_t count, const std::string& path,
+bool WriteRangeAsFile(FileStream& source, int64_t position, int64_t count, const std::string& path,
                    const FileStream* spare);
 
 }  // namespace kestrin

@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "platform/filesystem.h"
+#include "platform/fnv1a.h"
 
 namespace kestrin::platform {
 
@@ -54,28 +55,25 @@ FolderListing::FolderListing(const std::string& folder) : state_(std::make_uniqu
 
 FolderListing::~FolderListing() { ::closedir(state_->stream); }
 
-bool FolderListing::Next(std::string& name, ItemKind& kind) {
+std::optional<FolderListing::Item> FolderListing::Next() {
     for (;;) {
         errno = 0;
         const dirent* item = ::readdir(state_->stream);
         if (item == nullptr) {
             if (errno != 0) RaiseListError(state_->folder, errno);
-            return false;
+            return std::nullopt;
         }
         if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
-        name = item->d_name;
-        kind = state_->KindOf(*item);
-        return true;
+        return Item{item->d_name, state_->KindOf(*item)};
     }
 }
 
 bool SameFileName(std::string_view one, std::string_view other) { return one == other; }
 
-// FNV-1a over the bytes.
 uint64_t FileNameHash(std::string_view name) {
-    uint64_t hash = 0xcbf29ce484222325;
-    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
-    return hash;
+    Fnv1a hash;
+    for (const char c : name) hash.Add(static_cast<unsigned char>(c));
+    return hash.Value();
 }
 
 }  // namespace kestrin::platform

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/filesystem.h"
+#include "platform/fnv1a.h"
 #include "platform/windows/native.h"
 
 namespace kestrin::platform {
@@ -58,31 +59,29 @@ FolderListing::~FolderListing() {
     if (state_->search != INVALID_HANDLE_VALUE) ::FindClose(state_->search);
 }
 
-bool FolderListing::Next(std::string& name, ItemKind& kind) {
+std::optional<FolderListing::Item> FolderListing::Next() {
     for (;;) {
         if (!state_->itemWaits) {
-            if (state_->search == INVALID_HANDLE_VALUE) return false;
+            if (state_->search == INVALID_HANDLE_VALUE) return std::nullopt;
             if (!::FindNextFileW(state_->search, &state_->item)) {
                 const DWORD error = ::GetLastError();
                 if (error != ERROR_NO_MORE_FILES) RaiseListError(state_->folder, error);
-                return false;
+                return std::nullopt;
             }
         }
         state_->itemWaits = false;
         if (IsDotName(state_->item.cFileName)) continue;
-        name = win::Narrow(state_->item.cFileName);
-        kind = KindOf(state_->item);
-        return true;
+        return Item{win::Narrow(state_->item.cFileName), KindOf(state_->item)};
     }
 }
 
-// FNV-1a over the UTF-16 units in capitals, as the OS compares them.
+// Over the UTF-16 units in capitals, as the OS compares them.
 uint64_t FileNameHash(std::string_view name) {
     std::wstring wide = win::Widen(name);
     ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
-    uint64_t hash = 0xcbf29ce484222325;
-    for (const wchar_t unit : wide) hash = (hash ^ static_cast<uint16_t>(unit)) * 0x100000001b3;
-    return hash;
+    Fnv1a hash;
+    for (const wchar_t unit : wide) hash.Add(static_cast<uint16_t>(unit));
+    return hash.Value();
 }
 
 bool SameFileName(std::string_view one, std::string_view other) {

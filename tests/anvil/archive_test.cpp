@@ -7,11 +7,10 @@
 #include <functional>
 #include <limits>
 
-#include "anvil/versions.h"
+#include "anvil/layouts.h"
 #include "fixtures/forge_builder.h"
 #include "fixtures/temp_folder.h"
 #include "platform/error.h"
-#include "tests/anvil/rebuild_layouts.h"
 #include "tests/support/error_text.h"
 #include "tests/support/open_archive.h"
 #include "tests/support/recording_progress.h"
@@ -23,11 +22,11 @@ namespace {
 using test::PrintTo;
 
 namespace fs = std::filesystem;
-using anvil::ArchiveVersions;
+using anvil::ArchiveLayouts;
 
 std::vector<int32_t> VersionsWithRawRecords() {
     std::vector<int32_t> versions;
-    std::copy_if(ArchiveVersions::Versions.begin(), ArchiveVersions::Versions.end(), std::back_inserter(versions),
+    std::copy_if(ArchiveLayouts::Versions.begin(), ArchiveLayouts::Versions.end(), std::back_inserter(versions),
                  HasRawRecords);
     return versions;
 }
@@ -57,7 +56,7 @@ struct ArchiveOnDisk {
     }
 
     std::string OpenError() const {
-        return ErrorText([&] { OpenArchive(path); });
+        return ErrorText([&] { anvil::Archive::Open(path); });
     }
     // The export's message, and what it reported until then.
     std::string ExportError(RecordingProgress& progress) const {
@@ -67,13 +66,13 @@ struct ArchiveOnDisk {
 
 class EveryVersion : public testing::TestWithParam<int32_t> {};
 
-INSTANTIATE_TEST_SUITE_P(Versions, EveryVersion, testing::ValuesIn(ArchiveVersions::Versions), VersionRowName());
+INSTANTIATE_TEST_SUITE_P(Versions, EveryVersion, testing::ValuesIn(ArchiveLayouts::Versions), VersionRowName());
 
 TEST_P(EveryVersion, FindsEveryEntryWithItsNameDataAndSize) {
     const auto fixture = ThreeEntries(GetParam());
     const auto bytes = BuildForge(fixture);
     ArchiveOnDisk archive(bytes);
-    EXPECT_EQ(EntryCount(OpenArchive(archive.path)), 3);
+    EXPECT_EQ(anvil::Archive::Open(archive.path).EntryCount(), 3);
     RecordingProgress progress;
     ExportArchive(archive.path, archive.out, progress);
     ASSERT_EQ(progress.entries.size(), 3u);
@@ -110,7 +109,7 @@ TEST_P(EveryVersion, NoEntriesReadsNoTables) {
     PutInt64(bytes, layout.fileDataOffset + 8, std::numeric_limits<int64_t>::max());
     PutInt64(bytes, layout.fileDataOffset + 32, -1);
     ArchiveOnDisk archive(bytes);
-    EXPECT_EQ(EntryCount(OpenArchive(archive.path)), 0);
+    EXPECT_EQ(anvil::Archive::Open(archive.path).EntryCount(), 0);
     RecordingProgress progress;
     ExportArchive(archive.path, archive.out, progress);
     EXPECT_TRUE(progress.events.empty());
@@ -217,7 +216,7 @@ const RefusalRow Refusals[] = {
      "NameNotUtf8 entry 2"},
 };
 INSTANTIATE_TEST_SUITE_P(Versions, CraftedArchive,
-                         testing::Combine(testing::ValuesIn(ArchiveVersions::Versions), testing::ValuesIn(Refusals)),
+                         testing::Combine(testing::ValuesIn(ArchiveLayouts::Versions), testing::ValuesIn(Refusals)),
                          VersionAndRowName());
 
 // An archive cut short behind its tables is refused at the first entry that is not all there:
@@ -252,7 +251,7 @@ const CutRow Cuts[] = {
     {"RightBehindTheLastRawRecord", [](const ForgeLayout&, int64_t last) { return last + 440; }, "no error", "no error"},
 };
 INSTANTIATE_TEST_SUITE_P(Versions, ArchiveCutShort,
-                         testing::Combine(testing::ValuesIn(ArchiveVersions::Versions), testing::ValuesIn(Cuts)),
+                         testing::Combine(testing::ValuesIn(ArchiveLayouts::Versions), testing::ValuesIn(Cuts)),
                          VersionAndRowName());
 
 TEST(Reader, NamesWithoutTerminatorOrWithoutBytes) {
@@ -285,52 +284,37 @@ TEST_P(RawRecordVersion, DecidesTheEntrySize) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, RawRecordVersion, testing::ValuesIn(VersionsWithRawRecords()), VersionRowName());
 
-struct MainHeaderRow {
+struct VersionRow {
     const char* name;
-    std::size_t fileSize;
-    bool readable;
-    int32_t headerOffset;  // as read: 17, or what is left of it
+    std::size_t fileSize;  // of the built archive, cut to this
+    int32_t version;       // written at byte 9, when the file holds it
+    std::string error;
 };
 
-class MainHeaderOfAFile : public testing::TestWithParam<MainHeaderRow> {};
+class ArchiveOfAVersion : public testing::TestWithParam<VersionRow> {};
 
-// Only the version must be there; whatever else is missing reads as zeros.
-TEST_P(MainHeaderOfAFile, NeedsTheVersionOnly) {
+// The version at byte 9 chooses the layout, which reads the rest; a file too short for the
+// version has no layout to read it, and a version no layout reads is named.
+TEST_P(ArchiveOfAVersion, OpensOnlyWithALayoutOfThatVersion) {
     const auto& row = GetParam();
     auto bytes = BuildForge(ThreeEntries(27));
+    if (row.fileSize >= 13) PutInt32(bytes, 9, row.version);
     bytes.resize(row.fileSize);
     ArchiveOnDisk archive(bytes);
-    FileStream file(archive.path, FileStream::Mode::OpenRead);
-    if (!row.readable) {
-        EXPECT_EQ(ErrorText([&] { anvil::ReadMainHeader(file); }), "HeadersPastEnd");
-        return;
-    }
-    const auto header = anvil::ReadMainHeader(file);
-    EXPECT_EQ(header.version.Get(), 27);
-    EXPECT_EQ(header.headerOffset.Get(), row.headerOffset);
+    EXPECT_EQ(archive.OpenError(), row.error);
 }
 
-const MainHeaderRow MainHeaderRows[] = {
-    {"Empty", 0, false, 0},
-    {"CutInsideTheVersion", 12, false, 0},
-    {"EndsWithTheVersion", 13, true, 0},
-    {"CutInsideTheHeaderOffset", 15, true, 17},
-    {"Whole", 17, true, 17},
+const VersionRow VersionRows[] = {
+    {"Empty", 0, 27, "HeadersPastEnd"},
+    {"CutInsideTheVersion", 12, 27, "HeadersPastEnd"},
+    {"EndsWithTheVersion", 13, 27, "HeadersPastEnd"},
+    {"EndsWithAVersionNotRead", 13, 30, "UnsupportedVersion 30"},
+    {"Version0", BuildForge(ThreeEntries(27)).size(), 0, "UnsupportedVersion 0"},
+    {"Version24", BuildForge(ThreeEntries(27)).size(), 24, "UnsupportedVersion 24"},
+    {"Version30", BuildForge(ThreeEntries(27)).size(), 30, "UnsupportedVersion 30"},
+    {"Version27", BuildForge(ThreeEntries(27)).size(), 27, "no error"},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, MainHeaderOfAFile, testing::ValuesIn(MainHeaderRows), RowName());
-
-TEST(Reader, VersionsWithoutAClassOpenNothing) {
-    ArchiveOnDisk archive(BuildForge(ThreeEntries(27)));
-    const auto opensAs = [&](int32_t version) {
-        FileStream file(archive.path, FileStream::Mode::OpenRead);
-        const auto header = anvil::ReadMainHeader(file);
-        return anvil::OpenArchiveAs(version, std::move(file), header).has_value();
-    };
-    EXPECT_FALSE(opensAs(0));
-    EXPECT_FALSE(opensAs(24));
-    EXPECT_FALSE(opensAs(30));
-    EXPECT_TRUE(opensAs(27));
-}
+INSTANTIATE_TEST_SUITE_P(Rows, ArchiveOfAVersion, testing::ValuesIn(VersionRows), RowName());
 
 // Creating an exported file over the archive would remove the source it is read from.
 TEST(Export, RefusesToWriteOverTheArchive) {

@@ -1,4 +1,4 @@
-#include "anvil/import_account.h"
+#include "anvil/taken_files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@ namespace kestrin::anvil {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::ItemKind;
 using test::Bytes;
 
 #ifdef _WIN32
@@ -29,12 +28,12 @@ constexpr bool NamesIgnoreCase = true;
 constexpr bool NamesIgnoreCase = false;
 #endif
 
-using Names = std::vector<std::pair<std::string, ItemKind>>;
+using Names = std::vector<std::pair<std::string, anvil::Unused>>;
 
 // The unused names kept, in their order.
 Names Unused(const ImportAccount& account) {
     Names names;
-    for (const auto& file : account.unused) names.emplace_back(file.name, file.kind);
+    for (const auto& file : account.unused) names.emplace_back(file.name, file.why);
     return names;
 }
 
@@ -83,18 +82,18 @@ TEST(NoteUnusedFiles, NotesWhatLooksMeantForTheImportAndWasNotTaken) {
     taken.Take(2, "2-d.data");
     folder.Folder("3-e.data");
     Names expected = {
-        {"-1-b.data", ItemKind::File}, {"01-b.data", ItemKind::File}, {"1-c.data", ItemKind::File},
-        {"2-d.data", ItemKind::Folder}, {"3-e.data", ItemKind::Folder}, {"7-x.data", ItemKind::File},
-        {"x.data", ItemKind::File},
+        {"-1-b.data", anvil::Unused::MatchesNoEntry}, {"01-b.data", anvil::Unused::MatchesNoEntry}, {"1-c.data", anvil::Unused::MatchesNoEntry},
+        {"2-d.data", anvil::Unused::IsAFolder}, {"3-e.data", anvil::Unused::IsAFolder}, {"7-x.data", anvil::Unused::MatchesNoEntry},
+        {"x.data", anvil::Unused::MatchesNoEntry},
     };
 #ifndef _WIN32
     fs::create_symlink(folder.folder.Path() / "0-a.data", folder.folder.Path() / "4-link.data");
     ASSERT_EQ(::mkfifo((folder.folder / "5-pipe.data").c_str(), 0600), 0);
-    expected.push_back({"4-link.data", ItemKind::Link});
-    expected.push_back({"5-pipe.data", ItemKind::Other});
+    expected.push_back({"4-link.data", anvil::Unused::IsALink});
+    expected.push_back({"5-pipe.data", anvil::Unused::IsNoFile});
 #endif
     // The extension as the OS compares names.
-    if (NamesIgnoreCase) expected.push_back({"Y.DATA", ItemKind::File});
+    if (NamesIgnoreCase) expected.push_back({"Y.DATA", anvil::Unused::MatchesNoEntry});
     std::sort(expected.begin(), expected.end());
     const auto account = folder.Account(taken);
     EXPECT_EQ(Unused(account), expected);
@@ -128,8 +127,8 @@ TEST(ImportAccount, TellsWhatTheRebuildTookAndWhatItDidNot) {
     const auto account = test::RebuildArchive(folder / "game.forge", out, progress);
     EXPECT_EQ(account.entries, 2);
     EXPECT_EQ(account.taken, NamesIgnoreCase ? 1 : 0);
-    Names expected = {{"5-extra.data", ItemKind::File}};
-    if (!NamesIgnoreCase) expected.insert(expected.begin(), {"0-First.data", ItemKind::File});
+    Names expected = {{"5-extra.data", anvil::Unused::MatchesNoEntry}};
+    if (!NamesIgnoreCase) expected.insert(expected.begin(), {"0-First.data", anvil::Unused::MatchesNoEntry});
     EXPECT_EQ(Unused(account), expected);
     EXPECT_EQ(account.unusedCount, static_cast<int64_t>(expected.size()));
 }

@@ -12,11 +12,10 @@
 #endif
 
 #include "anvil/table_reader.h"
-#include "anvil/versions.h"
+#include "anvil/layouts.h"
 #include "fixtures/forge_builder.h"
 #include "fixtures/temp_folder.h"
 #include "platform/error.h"
-#include "tests/anvil/rebuild_layouts.h"
 #include "tests/support/error_text.h"
 #include "tests/support/open_archive.h"
 #include "tests/support/os_errors.h"
@@ -109,7 +108,7 @@ std::vector<int64_t> EntryStarts(const Bytes& rebuilt, const ForgeFixture& fixtu
 }
 
 TEST(RebuildLayouts, CoverEveryVersion) {
-    for (const int32_t version : anvil::ArchiveVersions::Versions)
+    for (const int32_t version : anvil::ArchiveLayouts::Versions)
         EXPECT_TRUE(std::any_of(std::begin(RebuildLayouts), std::end(RebuildLayouts),
                                 [&](const ArchiveLayout& layout) { return layout.version == version; }))
             << version;
@@ -246,7 +245,7 @@ TEST_P(UnpaddedVersion, EntriesStandBackToBack) {
 
 std::vector<int32_t> UnpaddedVersions() {
     std::vector<int32_t> versions;
-    std::copy_if(anvil::ArchiveVersions::Versions.begin(), anvil::ArchiveVersions::Versions.end(),
+    std::copy_if(anvil::ArchiveLayouts::Versions.begin(), anvil::ArchiveLayouts::Versions.end(),
                  std::back_inserter(versions), [](int32_t version) { return !HasRawRecords(version); });
     return versions;
 }
@@ -275,7 +274,7 @@ TEST_P(ManyEntries, CrossTheSeamsOfTheTablePieces) {
     EXPECT_TRUE(SameBytes(bench.Rebuilt(), original));
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, ManyEntries, testing::ValuesIn(anvil::ArchiveVersions::Versions), VersionRowName());
+INSTANTIATE_TEST_SUITE_P(Versions, ManyEntries, testing::ValuesIn(anvil::ArchiveLayouts::Versions), VersionRowName());
 
 TEST(Rebuild, Version26PadsRecordAndDataToWholeBlocks) {
     const auto fixture = Fixture(26);
@@ -536,11 +535,9 @@ TEST_P(SourceEndingEarly, FailsTheRebuildAndLeavesNoPartialFile) {
     if (GetParam().earlierRebuilt) WriteFileBytes(bench.rebuilt, Bytes{'o', 'l', 'd'});
     const int64_t cut = static_cast<int64_t>(bytes.size()) - 2;
     {
-        auto archive = OpenArchive(bench.archive);
+        auto archive = anvil::Archive::Open(bench.archive);
         fs::resize_file(bench.archive, static_cast<std::uintmax_t>(cut));
-        EXPECT_EQ(ErrorText([&] {
-                      std::visit([&](auto& one) { one.ImportAll(bench.exported, bench.rebuilt, bench.progress); }, archive);
-                  }),
+        EXPECT_EQ(ErrorText([&] { archive.Rebuild(bench.exported, bench.rebuilt, bench.progress); }),
                   "Cannot read \"" + bench.archive + "\". " + EndsAt(cut));
     }
     ExpectNothingLeftOf(bench, GetParam());

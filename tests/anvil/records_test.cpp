@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "anvil/record_io.h"
-#include "anvil/versions.h"
+#include "anvil/layouts.h"
 #include "fixtures/forge_builder.h"
 #include "fixtures/temp_folder.h"
 #include "tests/support/row_name.h"
@@ -17,20 +17,10 @@ using test::Bytes;
 using test::CountingBytes;
 using test::NameBytes;
 
-template <typename>
-struct LayoutOfArchive;
-template <typename Layout>
-struct LayoutOfArchive<Archive<Layout>> {
-    using Type = Layout;
-};
-
 // Calls `action(std::type_identity<Layout>{})` with the layout of `version`.
 template <typename Action>
 void WithLayoutOf(int32_t version, Action&& action) {
-    const bool found = ArchiveVersions::Select(version, [&](auto archive) {
-        action(std::type_identity<typename LayoutOfArchive<typename decltype(archive)::type>::Type>{});
-    });
-    ASSERT_TRUE(found) << "no layout of version " << version;
+    ASSERT_TRUE(ArchiveLayouts::Select(version, action)) << "no layout of version " << version;
 }
 
 template <std::size_t N>
@@ -164,7 +154,7 @@ TEST_P(RecordsOfAnArchive, ReadEveryFieldWhereTheBuilderPutIt) {
     WithLayoutOf(GetParam(), [&](auto layout) { ExpectTheBuildersFields<typename decltype(layout)::type>(folder_); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, RecordsOfAnArchive, testing::ValuesIn(ArchiveVersions::Versions),
+INSTANTIATE_TEST_SUITE_P(Versions, RecordsOfAnArchive, testing::ValuesIn(ArchiveLayouts::Versions),
                          test::VersionRowName());
 
 }  // namespace

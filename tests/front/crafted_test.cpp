@@ -10,7 +10,7 @@
 #include <limits>
 #include <utility>
 
-#include "anvil/versions.h"
+#include "anvil/layouts.h"
 #include "fixtures/forge_builder.h"
 #include "tests/support/row_name.h"
 #include "tests/support/target.h"
@@ -267,7 +267,7 @@ Bytes TablesOnly(int32_t version, int32_t count) {
 constexpr int64_t SmallPeakKiB = 64 * 1024;
 
 TEST(CraftedCount, TablesPastTheEndAreRefusedBeforeAnythingIsWritten) {
-    for (const int32_t version : anvil::ArchiveVersions::Versions) {
+    for (const int32_t version : anvil::ArchiveLayouts::Versions) {
         for (const int32_t count : {4, 1000000, 0x7FFFFFFF}) {
             const Bytes archive = TablesOnly(version, count);
             for (const auto& [option, action] : {std::pair{"-e", "Exporting"}, std::pair{"-i", "Importing"}}) {
@@ -291,7 +291,7 @@ TEST(CraftedCount, TablesPastTheEndAreRefusedBeforeAnythingIsWritten) {
 // those records the archive is refused before anything is written, as when its tables run past
 // its end.
 TEST(CraftedCount, TablesEndingAtTheEndOfTheFileAreRead) {
-    for (const int32_t version : anvil::ArchiveVersions::Versions) {
+    for (const int32_t version : anvil::ArchiveLayouts::Versions) {
         const Bytes archive = TablesOnly(version, 3);
         const std::string what = "v" + std::to_string(version);
         if (version <= 26) {

@@ -124,6 +124,31 @@ std::vector<Row> Rows() {
              notUsed.push_back("Not used: 5 more.");
              return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3, notUsed)}));
          }},
+        {"an import with one unused file more than it names says so", true,
+         [](const Session& s) {
+             s.Put("a.forge", Archive);
+             fs::create_directories(s.Path("out"));
+             for (int i = 10; i < 31; ++i) s.Put("out/x" + std::to_string(i) + ".data", Bytes{1});
+         },
+         {"-i", "a.forge", "out"}, 0,
+         [](const Session&) {
+             Lines notUsed;
+             for (int i = 10; i < 30; ++i) notUsed.push_back(NotUsed("x" + std::to_string(i) + ".data", NoEntry));
+             notUsed.push_back("Not used: 1 more.");
+             return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3, notUsed)}));
+         }},
+        {"an import with as many unused files as it names says no more", true,
+         [](const Session& s) {
+             s.Put("a.forge", Archive);
+             fs::create_directories(s.Path("out"));
+             for (int i = 10; i < 30; ++i) s.Put("out/x" + std::to_string(i) + ".data", Bytes{1});
+         },
+         {"-i", "a.forge", "out"}, 0,
+         [](const Session&) {
+             Lines notUsed;
+             for (int i = 10; i < 30; ++i) notUsed.push_back(NotUsed("x" + std::to_string(i) + ".data", NoEntry));
+             return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3, notUsed)}));
+         }},
         {"an import from a path that names a file fails before anything is written", true,
          [](const Session& s) {
              s.Put("a.forge", Archive);

@@ -36,10 +36,8 @@ constexpr bool NamesIgnoreCase = false;
 Items ListAll(const std::string& folder) {
     FolderListing listing(folder);
     Items items;
-    std::string name;
-    ItemKind kind{};
-    while (listing.Next(name, kind)) items.emplace_back(name, kind);
-    EXPECT_FALSE(listing.Next(name, kind)) << "the end stays the end";
+    while (auto item = listing.Next()) items.emplace_back(item->name, item->kind);
+    EXPECT_FALSE(listing.Next().has_value()) << "the end stays the end";
     std::sort(items.begin(), items.end());
     return items;
 }

@@ -231,6 +231,19 @@ TEST_P(PendingFileOverAHeldFile, IsReplacedOrNamedAsHeld) {
     EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"old.data"});
 }
 
+// An exported file that another program has open for writing, letting nobody read it, is named
+// with that reason rather than Wine's "Sharing violation.".
+TEST(OpenIfFile, OfAFileHeldForWritingSaysAnotherProgramHasIt) {
+    TempFolder folder;
+    const std::string path = folder / "0-a.data";
+    WriteWholeFile(path, CountingBytes(9));
+    const HANDLE held = ::CreateFileW(std::filesystem::path(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ErrorText([&] { FileStream::OpenIfFile(path); }), "Cannot open file \"" + path + "\". held by another program");
+    ::CloseHandle(held);
+}
+
 const HeldRow HeldRows[] = {
     {"LettingOthersRemoveIt", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
     {"KeepingItFromRemoval", FILE_SHARE_READ | FILE_SHARE_WRITE, false},

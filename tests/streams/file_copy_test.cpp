@@ -157,10 +157,10 @@ TEST(CopyFileRange, SourceCutShortWhileOpenIsAReadError) {
 }
 #endif
 
-TEST(ExtractToFile, WritesTheRangeAsAFile) {
+TEST(WriteRangeAsFile, WritesTheRangeAsAFile) {
     TempFolder folder;
     auto source = SourceWith(folder, CountingBytes(300));
-    EXPECT_TRUE(ExtractToFile(source, 250, 40, folder / "out.data", nullptr));
+    EXPECT_TRUE(WriteRangeAsFile(source, 250, 40, folder / "out.data", nullptr));
     EXPECT_EQ(test::ReadFileBytes(folder / "out.data"), CountingBytes(40, 250));
 }
 
@@ -169,26 +169,26 @@ struct SpareRow {
     int64_t count;
 };
 
-class ExtractToFileOverTheSpareFile : public testing::TestWithParam<SpareRow> {};
+class WriteRangeAsFileOverTheSpareFile : public testing::TestWithParam<SpareRow> {};
 
 // A name that is the file being read is left as it is, whatever the size of the copy.
-TEST_P(ExtractToFileOverTheSpareFile, LeavesItAndSaysSo) {
+TEST_P(WriteRangeAsFileOverTheSpareFile, LeavesItAndSaysSo) {
     TempFolder folder;
     auto source = SourceWith(folder, CountingBytes(300));
-    EXPECT_FALSE(ExtractToFile(source, 0, GetParam().count, folder / "source", &source));
+    EXPECT_FALSE(WriteRangeAsFile(source, 0, GetParam().count, folder / "source", &source));
     EXPECT_EQ(test::ReadFileBytes(folder / "source"), CountingBytes(300));
     EXPECT_EQ(test::FolderNames(folder.Path()), std::vector<std::string>{"source"});
-    EXPECT_TRUE(ExtractToFile(source, 0, GetParam().count, folder / "other", &source));
+    EXPECT_TRUE(WriteRangeAsFile(source, 0, GetParam().count, folder / "other", &source));
 }
 
 const SpareRow SpareRows[] = {{"Empty", 0}, {"Bytes", 10}};
-INSTANTIATE_TEST_SUITE_P(Rows, ExtractToFileOverTheSpareFile, testing::ValuesIn(SpareRows), test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, WriteRangeAsFileOverTheSpareFile, testing::ValuesIn(SpareRows), test::RowName());
 
-TEST(ExtractToFile, OfNoBytesReplacesTheFileWithAnEmptyOne) {
+TEST(WriteRangeAsFile, OfNoBytesReplacesTheFileWithAnEmptyOne) {
     TempFolder folder;
     test::WriteFileBytes(folder / "out.data", CountingBytes(20));
     auto source = SourceWith(folder, CountingBytes(100));
-    EXPECT_TRUE(ExtractToFile(source, 10, 0, folder / "out.data", nullptr));
+    EXPECT_TRUE(WriteRangeAsFile(source, 10, 0, folder / "out.data", nullptr));
     EXPECT_TRUE(test::ReadFileBytes(folder / "out.data").empty());
 }
 
@@ -210,25 +210,25 @@ void ExpectAsBefore(const TempFolder& folder, bool existing) {
     }
 }
 
-class ExtractToFileFromAShortSource : public testing::TestWithParam<ExistingRow> {};
+class WriteRangeAsFileFromAShortSource : public testing::TestWithParam<ExistingRow> {};
 
 // A source that ends inside the range (a file cut while it is read) leaves no short file that an
 // import would take for the entry: the read error names the source and where it ended.
-TEST_P(ExtractToFileFromAShortSource, LeavesTheNameAsItWas) {
+TEST_P(WriteRangeAsFileFromAShortSource, LeavesTheNameAsItWas) {
     TempFolder folder;
     if (GetParam().existing) test::WriteFileBytes(folder / "out.data", Bytes(10, 0xEE));
     auto source = SourceWith(folder, CountingBytes(130000));
-    EXPECT_EQ(ErrorText([&] { ExtractToFile(source, 0, 150000, folder / "out.data", nullptr); }),
+    EXPECT_EQ(ErrorText([&] { WriteRangeAsFile(source, 0, 150000, folder / "out.data", nullptr); }),
               "Cannot read \"" + (folder.Path() / "source").string() + "\". " + test::EndsAt(130000));
     ExpectAsBefore(folder, GetParam().existing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ExtractToFileFromAShortSource, testing::ValuesIn(ExistingRows), test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, WriteRangeAsFileFromAShortSource, testing::ValuesIn(ExistingRows), test::RowName());
 
-TEST(ExtractToFile, CreateErrorNamesTheFullPath) {
+TEST(WriteRangeAsFile, CreateErrorNamesTheFullPath) {
     TempFolder folder;
     auto source = SourceWith(folder, CountingBytes(100));
-    EXPECT_EQ(ErrorText([&] { ExtractToFile(source, 0, 10, folder / "missing/out.data", nullptr); }),
+    EXPECT_EQ(ErrorText([&] { WriteRangeAsFile(source, 0, 10, folder / "missing/out.data", nullptr); }),
               "Cannot create file \"" + (folder.Path() / "missing" / "out.data").string() + "\". " +
                   test::OsFailureText(test::OsFailure::MissingFolder));
 }
@@ -237,23 +237,23 @@ TEST(ExtractToFile, CreateErrorNamesTheFullPath) {
 // POSIX only: the OS's refusals come through the linker's seam for close() (failing_close.h) and
 // through a file size limit, which Windows has not.
 
-class ExtractToFileClosing : public testing::TestWithParam<ExistingRow> {};
+class WriteRangeAsFileClosing : public testing::TestWithParam<ExistingRow> {};
 
 // Bytes lost at the close leave no file that could pass for a complete one, and an earlier
 // complete file of that name as it was.
-TEST_P(ExtractToFileClosing, WithAFailureIsAWriteErrorOfTheFile) {
+TEST_P(WriteRangeAsFileClosing, WithAFailureIsAWriteErrorOfTheFile) {
     TempFolder folder;
     if (GetParam().existing) test::WriteFileBytes(folder / "out.data", Bytes(10, 0xEE));
     auto source = SourceWith(folder, CountingBytes(100));
     {
         const test::ClosesFail closesFail;
-        EXPECT_EQ(ErrorText([&] { ExtractToFile(source, 0, 10, folder / "out.data", nullptr); }),
+        EXPECT_EQ(ErrorText([&] { WriteRangeAsFile(source, 0, 10, folder / "out.data", nullptr); }),
                   "Cannot write \"" + (folder.Path() / "out.data").string() + "\". " + std::strerror(EIO));
     }
     ExpectAsBefore(folder, GetParam().existing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ExtractToFileClosing, testing::ValuesIn(ExistingRows), test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, WriteRangeAsFileClosing, testing::ValuesIn(ExistingRows), test::RowName());
 
 // While it lives, no file of the process grows past `bytes`: a write beyond is refused (EFBIG),
 // as on a full disk, instead of ending the process.
@@ -284,17 +284,17 @@ struct RefusedWriteRow {
     int32_t count;
 };
 
-class ExtractToFileWriting : public testing::TestWithParam<RefusedWriteRow> {};
+class WriteRangeAsFileWriting : public testing::TestWithParam<RefusedWriteRow> {};
 
 // A file left short would pass for a complete copy, and an import would take it as the entry's
 // data: a write the file does not take leaves the name as it was, and says why.
-TEST_P(ExtractToFileWriting, ThatIsRefusedIsAWriteErrorOfTheFile) {
+TEST_P(WriteRangeAsFileWriting, ThatIsRefusedIsAWriteErrorOfTheFile) {
     TempFolder folder;
     if (GetParam().existing) test::WriteFileBytes(folder / "out.data", Bytes(10, 0xEE));
     auto source = SourceWith(folder, CountingBytes(static_cast<std::size_t>(GetParam().count)));
     {
         const FileSizeLimit limit(100000);
-        EXPECT_EQ(ErrorText([&] { ExtractToFile(source, 0, GetParam().count, folder / "out.data", nullptr); }),
+        EXPECT_EQ(ErrorText([&] { WriteRangeAsFile(source, 0, GetParam().count, folder / "out.data", nullptr); }),
                   "Cannot write \"" + (folder.Path() / "out.data").string() + "\". " + std::strerror(EFBIG));
     }
     ExpectAsBefore(folder, GetParam().existing);
@@ -305,7 +305,7 @@ const RefusedWriteRow RefusedWrites[] = {
     {"PieceByPieceOverAnExistingFile", true, 300000},
     {"CopiedByTheOS", false, 2 * MiB},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, ExtractToFileWriting, testing::ValuesIn(RefusedWrites), test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, WriteRangeAsFileWriting, testing::ValuesIn(RefusedWrites), test::RowName());
 #endif
 
 }  // namespace

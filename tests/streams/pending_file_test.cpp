@@ -141,9 +141,7 @@ TEST(PendingFile, TwoAtOnceWriteFilesOfTheirOwn) {
 std::vector<std::string> ListedNames(const TempFolder& folder) {
     platform::FolderListing listing(folder.Path().string());
     std::vector<std::string> names;
-    std::string name;
-    platform::ItemKind kind{};
-    while (listing.Next(name, kind)) names.push_back(name);
+    while (auto item = listing.Next()) names.push_back(item->name);
     return names;
 }
 

@@ -30,6 +30,7 @@ const char* FaultText(anvil::ArchiveFault fault) {
         case ArchiveFault::TablesOutsidePrefix: return "TablesOutsidePrefix";
         case ArchiveFault::OutputIsArchive: return "OutputIsArchive";
         case ArchiveFault::FileTooLargeForEntry: return "FileTooLargeForEntry";
+        case ArchiveFault::UnsupportedVersion: return "UnsupportedVersion";
     }
     return "?";
 }
@@ -53,6 +54,7 @@ std::string Described(const Error& error) {
             if (!entry->exportedName.empty()) text += " (" + entry->exportedName + ")";
         }
         if (!archive->Path().empty()) text += " \"" + archive->Path() + "\"";
+        if (archive->Fault() == anvil::ArchiveFault::UnsupportedVersion) text += " " + std::to_string(archive->Version());
         return text;
     }
     if (const auto* rebuild = dynamic_cast<const anvil::CannotRebuild*>(&error)) {

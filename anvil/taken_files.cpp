@@ -1,4 +1,4 @@
-#include "anvil/import_account.h"
+#include "anvil/taken_files.h"
 
 #include <charconv>
 #include <iterator>
@@ -20,6 +20,16 @@ int32_t IndexOf(std::string_view name) {
     const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), index);
     if (error != std::errc() || end == name.data() + name.size() || *end != '-') return -1;
     return index;
+}
+
+Unused WhyUnused(platform::ItemKind kind) {
+    switch (kind) {
+        case platform::ItemKind::File: return Unused::MatchesNoEntry;
+        case platform::ItemKind::Folder: return Unused::IsAFolder;
+        case platform::ItemKind::Link: return Unused::IsALink;
+        case platform::ItemKind::Other: return Unused::IsNoFile;
+    }
+    return Unused::IsNoFile;
 }
 
 void Keep(ImportAccount& account, UnusedFile unused) {
@@ -50,12 +60,10 @@ bool TakenFiles::Took(int32_t entry, std::string_view fileName) const {
 }
 
 void NoteUnusedFiles(platform::FolderListing& listing, const TakenFiles& taken, ImportAccount& account) {
-    std::string name;
-    platform::ItemKind kind{};
-    while (listing.Next(name, kind)) {
-        if (!EndsWith(name, DataExtension)) continue;
-        if (kind == platform::ItemKind::File && taken.Took(IndexOf(name), name)) continue;
-        Keep(account, {name, kind});
+    while (auto item = listing.Next()) {
+        if (!EndsWith(item->name, DataExtension)) continue;
+        if (item->kind == platform::ItemKind::File && taken.Took(IndexOf(item->name), item->name)) continue;
+        Keep(account, {std::move(item->name), WhyUnused(item->kind)});
     }
 }
 
