@@ -29,65 +29,68 @@ using test::PrintTo;
 // The last two lines of a transcript, which are "Done." and a blank after a complete run.
 Lines Ending(const Lines& lines) { return Lines(lines.end() - std::min<std::ptrdiff_t>(2, std::ssize(lines)), lines.end()); }
 
-TEST(CommandLine, ArgumentErrorsPrintTheirLineAndTheUsage) {
-    struct Case {
-        std::vector<std::string> arguments;
-        Lines expected;
-        int status;
-    };
-    const Case cases[] = {
-        {{"-h"}, Join({Banner, Usage}), 0},
-        {{"-h", "a"}, Join({Banner, {"Error: Missing command-line argument!"}, Usage}), 2},
-        {{"-e", "a.forge"}, Join({Banner, {"Error: Missing command-line argument!"}, Usage}), 2},
-        {{"-e", "", "out"}, Join({Banner, {"Error: Missing command-line argument!"}, Usage}), 2},
-        {{"-h", "a", "b"}, Join({Banner, Usage}), 0},
-        {{"-E", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (-E)"}, Usage}), 2},
-        {{"-e ", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (-e )"}, Usage}), 2},
-        {{"-export", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (-export)"}, Usage}), 2},
-        {{"-h", "a", "b", "-e", "more"},
-         Join({Banner, {"Error: Extra command-line argument (-e)! Put a path with blanks in quotes."}, Usage}), 2},
-        {{"-e", "a", "My", "Mods"},
-         Join({Banner, {"Error: Extra command-line argument (Mods)! Put a path with blanks in quotes."}, Usage}), 2},
-        {{"-i", "a", "b", ""},
-         Join({Banner, {"Error: Extra command-line argument ()! Put a path with blanks in quotes."}, Usage}), 2},
-    };
-    for (const auto& c : cases) {
-        Session session;
-        const auto result = session.Run(c.arguments);
-        EXPECT_EQ(result.status, c.status) << ::testing::PrintToString(c.arguments);
-        EXPECT_EQ(result.lines, c.expected) << ::testing::PrintToString(c.arguments);
-        EXPECT_EQ(session.Names(), Lines{}) << ::testing::PrintToString(c.arguments);
-    }
+struct ArgumentsRow {
+    const char* name;
+    std::vector<std::string> arguments;
+    Lines afterBanner;
+    int status;
+};
+
+const Lines MissingArgument = Join({{"Error: Missing command-line argument!"}, Usage});
+
+Lines WrongArgument(const std::string& argument) {
+    return Join({{"Error: Wrong command-line argument (" + argument + ")"}, Usage});
 }
 
-// "--help", "--version" and, on Windows, "/?" answer when they stand alone; with further
-// arguments, or in another form, they are arguments like any other.
-TEST(CommandLine, ConventionalOptionsAloneAnswerWithStatusZero) {
+Lines ExtraArgument(const std::string& argument) {
+    return Join({{"Error: Extra command-line argument (" + argument + ")! Put a path with blanks in quotes."}, Usage});
+}
+
+class ArgumentsOf : public testing::TestWithParam<ArgumentsRow> {};
+
+// Each answers with its lines and status, and writes nothing. "-h", "--help", "--version" and, on
+// Windows, "/?" answer when they stand alone; with further arguments, or in another form, they
+// are arguments like any other.
+TEST_P(ArgumentsOf, AnswerWithTheirLinesAndWriteNothing) {
+    const auto& row = GetParam();
+    Session session;
+    const auto result = session.Run(row.arguments);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.lines, Join({Banner, row.afterBanner}));
+    EXPECT_EQ(session.Names(), Lines{});
+}
+
+const ArgumentsRow ArgumentRows[] = {
+    {"HelpAlone", {"-h"}, Usage, 0},
+    {"HelpWithOneMore", {"-h", "a"}, MissingArgument, 2},
+    {"HelpWithTwoMore", {"-h", "a", "b"}, Usage, 0},
+    {"ExportWithoutAFolder", {"-e", "a.forge"}, MissingArgument, 2},
+    {"ExportOfAnEmptyPath", {"-e", "", "out"}, MissingArgument, 2},
+    {"OptionInCapitals", {"-E", "a", "b"}, WrongArgument("-E"), 2},
+    {"OptionWithABlank", {"-e ", "a", "b"}, WrongArgument("-e "), 2},
+    {"OptionSpelledOut", {"-export", "a", "b"}, WrongArgument("-export"), 2},
+    {"HelpWithFourMore", {"-h", "a", "b", "-e", "more"}, ExtraArgument("-e"), 2},
+    {"PathWithABlankUnquoted", {"-e", "a", "My", "Mods"}, ExtraArgument("Mods"), 2},
+    {"EmptyFourthArgument", {"-i", "a", "b", ""}, ExtraArgument(""), 2},
+    {"LongHelpAlone", {"--help"}, Usage, 0},
+    {"VersionAlone", {"--version"}, {"Kestrin " KESTRIN_VERSION}, 0},
+    {"LongHelpWithMore", {"--help", "x"}, MissingArgument, 2},
+    {"VersionWithMore", {"--version", "a", "b"}, WrongArgument("--version"), 2},
+    {"WindowsHelpWithMore", {"/?", "a", "b"}, WrongArgument("/?"), 2},
+    {"LongHelpInCapitals", {"--HELP"}, MissingArgument, 2},
+    {"HelpSpelledOut", {"-help"}, MissingArgument, 2},
+    {"HelpWithASlash", {"/h"}, MissingArgument, 2},
+    {"VersionWithABlank", {"--version "}, MissingArgument, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, ArgumentsOf, testing::ValuesIn(ArgumentRows), RowName());
+
+// "/?" alone asks Windows' own programs for their usage; elsewhere it is an argument like any other.
+TEST(CommandLine, SlashQuestionMarkAloneAsksForTheUsageOnWindowsOnly) {
     const bool windows = Target::Current().IsWindows();
-    const Lines missing = Join({Banner, {"Error: Missing command-line argument!"}, Usage});
-    struct Case {
-        std::vector<std::string> arguments;
-        Lines expected;
-        int status;
-    };
-    const Case cases[] = {
-        {{"--help"}, Join({Banner, Usage}), 0},
-        {{"--version"}, Join({Banner, {"Kestrin " KESTRIN_VERSION}}), 0},
-        {{"/?"}, windows ? Join({Banner, Usage}) : missing, windows ? 0 : 2},
-        {{"--help", "x"}, missing, 2},
-        {{"--version", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (--version)"}, Usage}), 2},
-        {{"/?", "a", "b"}, Join({Banner, {"Error: Wrong command-line argument (/?)"}, Usage}), 2},
-        {{"--HELP"}, missing, 2},
-        {{"-help"}, missing, 2},
-        {{"/h"}, missing, 2},
-        {{"--version "}, missing, 2},
-    };
-    for (const auto& c : cases) {
-        Session session;
-        const auto result = session.Run(c.arguments);
-        EXPECT_EQ(result.status, c.status) << ::testing::PrintToString(c.arguments);
-        EXPECT_EQ(result.lines, c.expected) << ::testing::PrintToString(c.arguments);
-    }
+    Session session;
+    const auto result = session.Run({"/?"});
+    EXPECT_EQ(result.status, windows ? 0 : 2);
+    EXPECT_EQ(result.lines, Join({Banner, windows ? Usage : MissingArgument}));
 }
 
 Bytes WithVersionBytes(Bytes bytes, const Bytes& version) {
@@ -95,47 +98,65 @@ Bytes WithVersionBytes(Bytes bytes, const Bytes& version) {
     return bytes;
 }
 
-TEST(CommandLine, LoaderFailuresEndTheRunWithoutDone) {
+ForgeFixture OneEntryFixture() {
     ForgeFixture fixture;
     fixture.version = 27;
     fixture.entries = {{NameBytes("x"), Bytes{1, 2, 3}}};
-    const Bytes archive = BuildForge(fixture);
-    Bytes badName = archive;
-    badName[static_cast<std::size_t>(LayoutOf(fixture).nameTableOffset + 44)] = 0xFF;
-    struct Case {
-        const char* what;
-        std::function<void(const Session&)> prepare;
-        std::string line;
-    };
-    const Case cases[] = {
-        {"no file", [](const Session&) {}, "ERROR: File not found. Aborting..."},
-        {"a folder", [](const Session& s) { fs::create_directory(s.folder.Path() / "a.forge"); },
-         "ERROR: File not found. Aborting..."},
-        {"version 30", [&](const Session& s) { s.Put("a.forge", WithVersionBytes(archive, {0x1E, 0, 0, 0})); },
-         "ERROR: Forge version 30 no supported. Aborting..."},
-        {"version -1", [&](const Session& s) { s.Put("a.forge", WithVersionBytes(archive, {0xFF, 0xFF, 0xFF, 0xFF})); },
-         "ERROR: Forge version -1 no supported. Aborting..."},
-        {"version 25 stored big-endian",
-         [&](const Session& s) { s.Put("a.forge", WithVersionBytes(archive, {0, 0, 0, 0x19})); },
-         "ERROR: Forge version 419430400 no supported. Aborting..."},
-        {"12 bytes", [](const Session& s) { s.Put("a.forge", Bytes(12, 0x19)); },
-         "ERROR: The archive's headers run past its end."},
-        {"a name that is not UTF-8", [&](const Session& s) { s.Put("a.forge", badName); },
-         "ERROR: The name of entry 0 in the archive is not valid UTF-8."},
-    };
-    for (const char* option : {"-e", "-i"}) {
-        for (const auto& c : cases) {
-            Session session;
-            c.prepare(session);
-            const auto result = session.Run({option, "a.forge", "out"});
-            const std::string announcement = std::string(option[1] == 'e' ? "Exporting" : "Importing") +
-                                             " files from a.forge to out...";
-            EXPECT_EQ(result.status, 1) << option << " " << c.what;
-            EXPECT_EQ(result.lines, Join({Banner, {announcement, "", c.line}})) << option << " " << c.what;
-            EXPECT_FALSE(fs::exists(session.folder.Path() / "out")) << c.what;
-        }
-    }
+    return fixture;
 }
+
+Bytes OneEntry() { return BuildForge(OneEntryFixture()); }
+
+struct LoaderFailureRow {
+    const char* name;
+    std::function<void(const Session&)> prepare;
+    std::string line;
+};
+
+class LoaderFailure : public testing::TestWithParam<std::tuple<std::string, LoaderFailureRow>> {};
+
+// One line, without "Done.", and no folder made.
+TEST_P(LoaderFailure, EndsTheRunWithoutDone) {
+    const auto& [option, row] = GetParam();
+    Session session;
+    row.prepare(session);
+    const auto result = session.Run({option, "a.forge", "out"});
+    const std::string announcement =
+        std::string(option == "-e" ? "Exporting" : "Importing") + " files from a.forge to out...";
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.lines, Join({Banner, {announcement, "", row.line}}));
+    EXPECT_FALSE(fs::exists(session.folder.Path() / "out"));
+}
+
+const LoaderFailureRow LoaderFailures[] = {
+    {"NoFile", [](const Session&) {}, "ERROR: File not found. Aborting..."},
+    {"AFolder", [](const Session& s) { fs::create_directory(s.folder.Path() / "a.forge"); },
+     "ERROR: File not found. Aborting..."},
+    {"Version30", [](const Session& s) { s.Put("a.forge", WithVersionBytes(OneEntry(), {0x1E, 0, 0, 0})); },
+     "ERROR: Forge version 30 no supported. Aborting..."},
+    {"VersionMinus1", [](const Session& s) { s.Put("a.forge", WithVersionBytes(OneEntry(), {0xFF, 0xFF, 0xFF, 0xFF})); },
+     "ERROR: Forge version -1 no supported. Aborting..."},
+    {"Version25StoredBigEndian", [](const Session& s) { s.Put("a.forge", WithVersionBytes(OneEntry(), {0, 0, 0, 0x19})); },
+     "ERROR: Forge version 419430400 no supported. Aborting..."},
+    {"TwelveBytes", [](const Session& s) { s.Put("a.forge", Bytes(12, 0x19)); },
+     "ERROR: The archive's headers run past its end."},
+    {"ANameThatIsNotUtf8",
+     [](const Session& s) {
+         Bytes bytes = OneEntry();
+         bytes[static_cast<std::size_t>(LayoutOf(OneEntryFixture()).nameTableOffset + 44)] = 0xFF;
+         s.Put("a.forge", bytes);
+     },
+     "ERROR: The name of entry 0 in the archive is not valid UTF-8."},
+};
+// "Export_NoFile", "Import_NoFile", ...
+struct OptionAndRowName {
+    std::string operator()(const testing::TestParamInfo<LoaderFailure::ParamType>& row) const {
+        return std::string(std::get<0>(row.param) == "-e" ? "Export_" : "Import_") + std::get<1>(row.param).name;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoaderFailure,
+                         testing::Combine(testing::Values("-e", "-i"), testing::ValuesIn(LoaderFailures)), OptionAndRowName());
 
 // The entries of every sample, as their names are exported.
 const Lines SampleNames = {"0-readme", "1-levels_level1.bin", "2-sounds_intro.wav", "3-m\xC3\xBAsica.ogg", "4-empty"};

@@ -266,67 +266,93 @@ Bytes TablesOnly(int32_t version, int32_t count) {
 // million entries), and above what any run of these small archives needs.
 constexpr int64_t SmallPeakKiB = 64 * 1024;
 
-TEST(CraftedCount, TablesPastTheEndAreRefusedBeforeAnythingIsWritten) {
-    for (const int32_t version : anvil::ArchiveLayouts::Versions) {
-        for (const int32_t count : {4, 1000000, 0x7FFFFFFF}) {
-            const Bytes archive = TablesOnly(version, count);
-            for (const auto& [option, action] : {std::pair{"-e", "Exporting"}, std::pair{"-i", "Importing"}}) {
-                const std::string what = std::string(option) + " v" + std::to_string(version) + " count " + std::to_string(count);
-                Session session;
-                const auto folder = session.folder.Path();
-                WriteFileBytes(folder / "a.forge", archive);
-                const auto result = session.Run({option, "a.forge", "out"});
-                EXPECT_EQ(result.status, 1) << what;
-                EXPECT_EQ(result.lines, Transcript(action, {PastEnd})) << what;
-                EXPECT_EQ(FolderNames(folder), Lines{"a.forge"}) << what;
-                EXPECT_EQ(ReadFileBytes(folder / "a.forge"), archive) << what;
-                EXPECT_GT(result.peakMemoryKiB, 0) << what;
-                EXPECT_LT(result.peakMemoryKiB, SmallPeakKiB) << what;
-            }
-        }
-    }
+// A run of an archive of one version, exporting or importing.
+struct VersionRun {
+    int32_t version;
+    std::string option;  // "-e" or "-i"
+
+    std::string Action() const { return option == "-e" ? "Exporting" : "Importing"; }
+};
+
+std::vector<VersionRun> EveryVersionRun() {
+    std::vector<VersionRun> runs;
+    for (const int32_t version : anvil::ArchiveLayouts::Versions)
+        for (const char* option : {"-e", "-i"}) runs.push_back({version, option});
+    return runs;
 }
+
+// "V25_Export", "V25_Import", ...
+std::string RunName(const VersionRun& run) {
+    return VersionName(run.version) + (run.option == "-e" ? "_Export" : "_Import");
+}
+
+struct CountRow {
+    const char* name;
+    int32_t count;
+};
+
+class CraftedCount : public testing::TestWithParam<std::tuple<VersionRun, CountRow>> {};
+
+TEST_P(CraftedCount, TablesPastTheEndAreRefusedBeforeAnythingIsWritten) {
+    const auto& [run, row] = GetParam();
+    const Bytes archive = TablesOnly(run.version, row.count);
+    Session session;
+    const auto folder = session.folder.Path();
+    WriteFileBytes(folder / "a.forge", archive);
+    const auto result = session.Run({run.option, "a.forge", "out"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.lines, Transcript(run.Action(), {PastEnd}));
+    EXPECT_EQ(FolderNames(folder), Lines{"a.forge"});
+    EXPECT_EQ(ReadFileBytes(folder / "a.forge"), archive);
+    EXPECT_GT(result.peakMemoryKiB, 0);
+    EXPECT_LT(result.peakMemoryKiB, SmallPeakKiB);
+}
+
+const CountRow Counts[] = {{"OneMore", 4}, {"AMillion", 1000000}, {"Largest", 0x7FFFFFFF}};
+
+struct RunAndCountName {
+    std::string operator()(const testing::TestParamInfo<CraftedCount::ParamType>& row) const {
+        return RunName(std::get<0>(row.param)) + "_" + std::get<1>(row.param).name;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, CraftedCount, testing::Combine(testing::ValuesIn(EveryVersionRun()), testing::ValuesIn(Counts)),
+                         RunAndCountName());
+
+class TablesEndingAtTheEnd : public testing::TestWithParam<VersionRun> {};
 
 // Versions 25 and 26 keep each entry's size in a raw data record behind the tables: without
 // those records the archive is refused before anything is written, as when its tables run past
-// its end.
-TEST(CraftedCount, TablesEndingAtTheEndOfTheFileAreRead) {
-    for (const int32_t version : anvil::ArchiveLayouts::Versions) {
-        const Bytes archive = TablesOnly(version, 3);
-        const std::string what = "v" + std::to_string(version);
-        if (version <= 26) {
-            for (const auto& [option, action] : {std::pair{"-e", "Exporting"}, std::pair{"-i", "Importing"}}) {
-                Session session;
-                WriteFileBytes(session.Path("a.forge"), archive);
-                const auto result = session.Run({option, "a.forge", "out"});
-                EXPECT_EQ(result.status, 1) << what << " " << option;
-                EXPECT_EQ(result.lines,
-                          Transcript(action, {"ERROR: The record of entry 0 (0-a.data) runs past the end of the archive."}))
-                    << what << " " << option;
-                EXPECT_EQ(FolderNames(session.folder.Path()), Lines{"a.forge"}) << what << " " << option;
-            }
-            continue;
-        }
-        {
-            Session session;
-            const auto folder = session.folder.Path();
-            WriteFileBytes(folder / "a.forge", archive);
-            const auto result = session.Run({"-e", "a.forge", "out"});
-            EXPECT_EQ(result.status, 0) << what;
-            EXPECT_EQ(result.lines, Transcript("Exporting", ExportsAll(Names))) << what;
-            EXPECT_EQ(FolderNames(folder / "out"), (Lines{"0-a.data", "1-b.data", "2-c.data"})) << what;
-        }
-        {
-            Session session;
-            const auto folder = session.folder.Path();
-            WriteFileBytes(folder / "a.forge", archive);
-            const auto result = session.Run({"-i", "a.forge", "out"});
-            EXPECT_EQ(result.status, 0) << what;
-            EXPECT_EQ(result.lines, Transcript("Importing", Importing(Names, Finished))) << what;
-            EXPECT_EQ(FolderNames(folder), (Lines{"a.forge", "a.forge.NEW", "out"})) << what;
-        }
+// its end. The other versions read three empty entries.
+TEST_P(TablesEndingAtTheEnd, AreRead) {
+    const VersionRun& run = GetParam();
+    const Bytes archive = TablesOnly(run.version, 3);
+    Session session;
+    const auto folder = session.folder.Path();
+    WriteFileBytes(folder / "a.forge", archive);
+    const auto result = session.Run({run.option, "a.forge", "out"});
+    if (HasRawRecords(run.version)) {
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.lines,
+                  Transcript(run.Action(), {"ERROR: The record of entry 0 (0-a.data) runs past the end of the archive."}));
+        EXPECT_EQ(FolderNames(folder), Lines{"a.forge"});
+        return;
+    }
+    EXPECT_EQ(result.status, 0);
+    if (run.option == "-e") {
+        EXPECT_EQ(result.lines, Transcript("Exporting", ExportsAll(Names)));
+        EXPECT_EQ(FolderNames(folder / "out"), (Lines{"0-a.data", "1-b.data", "2-c.data"}));
+    } else {
+        EXPECT_EQ(result.lines, Transcript("Importing", Importing(Names, Finished)));
+        EXPECT_EQ(FolderNames(folder), (Lines{"a.forge", "a.forge.NEW", "out"}));
     }
 }
+
+struct VersionRunName {
+    std::string operator()(const testing::TestParamInfo<VersionRun>& row) const { return RunName(row.param); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, TablesEndingAtTheEnd, testing::ValuesIn(EveryVersionRun()), VersionRunName());
 
 }  // namespace
 }  // namespace kestrin::test
