@@ -25,7 +25,7 @@ bool IsControlCharacter(char32_t c);
 
 // The name with every InvalidNameChars character, every control character and every piece that
 // is not UTF-8 replaced by one "_"; nothing else changes. Used for the names of exported files
-// and for every name from an archive or a folder that a console line shows.
+// and for every name from an archive or from a folder's listing that a console line shows.
 std::string SanitizeName(std::string_view name);
 
 // A path from outside, such as a folder given on the command line, as a console line shows it:

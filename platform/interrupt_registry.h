@@ -9,9 +9,10 @@ namespace kestrin::platform {
 
 // The files an interrupt removes: a few slots of paths in the OS's own form, prepared when they
 // are registered, so that the handler reads them without allocating or converting. A run writes
-// at most two files at once: an exported file, or the rebuild's temporary. Where the handler runs
-// on a thread of its own (Windows) it may still read a path while the slot is reused: each
-// slot's text has room for the longest path once and for all, so no memory it reads is freed.
+// at most two named temporaries at once (a file written under a temporary name has no other). A
+// path is registered while interrupts are held, and the handler holds them from its start, so it
+// never reads a slot being written; each slot's text is sized for the longest path once, so that
+// the memory of a path once registered is never handed back while the program runs.
 template <typename Char, std::size_t LongestPath>
 class InterruptRegistry {
 public:
