@@ -9,6 +9,7 @@ namespace kestrin::anvil {
 // One entry of an archive, as the reader finds it.
 struct Entry {
     int32_t index = 0;
+    std::string storedName;  // as the archive stores it, UTF-8
     std::string name;        // "<index>-<sanitised stored name>", unique within the archive
     int64_t dataOffset = 0;  // absolute offset of the entry data
     int32_t size = 0;        // length of the entry data

@@ -30,6 +30,7 @@ public:
     Entry Next() {
         Entry entry = ReadNext();
         entry.name = EntryName(entry.index, storedName_);
+        entry.storedName = storedName_;
         return entry;
     }
 

@@ -24,6 +24,7 @@ Outcome ShowUsage(const RunValues&) {
 struct OptionRun {
     std::string_view option;
     Outcome (*run)(const RunValues&);
+    bool takesFolder = true;
 };
 
 // Compared whole and case-sensitively, in this order.
@@ -31,7 +32,14 @@ constexpr OptionRun OptionTable[] = {
     {"-e", ExportRun},
     {"-i", ImportRun},
     {"-h", ShowUsage},
+    {"-l", ListRun, false},
 };
+
+const OptionRun* RunOf(const std::string& option) {
+    for (const auto& run : OptionTable)
+        if (option == run.option) return &run;
+    return nullptr;
+}
 
 Outcome RunTrapped(const OptionRun& option, const RunValues& values) {
     try {
@@ -40,12 +48,6 @@ Outcome RunTrapped(const OptionRun& option, const RunValues& values) {
         platform::console::WriteError(ErrorMessage(error));
         return Outcome::Failed;
     }
-}
-
-Outcome ArgumentError(const std::string& line) {
-    WriteLine(line);
-    PrintUsage();
-    return Outcome::ArgumentError;
 }
 
 // The arguments other programs take, typed out of habit, and the help option of the usage text
@@ -76,20 +78,31 @@ Outcome DispatchCommandLine(const std::vector<std::string>& arguments) {
         return Outcome::Done;
     }
     // A further argument is most often a path with blanks that lost its quotes, whose run would
-    // go elsewhere.
-    constexpr std::size_t RunValueCount = 3;
-    if (arguments.size() > RunValueCount)
-        return ArgumentError(texts::ExtraArgument(arguments[RunValueCount]));
-    const auto argument = [&](std::size_t i) { return i < arguments.size() ? arguments[i] : std::string(); };
-    return Dispatch({argument(0), argument(1), argument(2)});
+    // go elsewhere; behind an export's folder it chooses entries, each checked before the run.
+    const OptionRun* run = arguments.empty() ? nullptr : RunOf(arguments[0]);
+    const std::size_t valueCount = run && !run->takesFolder ? 2 : 3;
+    const bool choosesEntries = !arguments.empty() && arguments[0] == texts::ExportOption;
+    if (arguments.size() > valueCount && !choosesEntries) return ArgumentError(texts::ExtraArgument(arguments[valueCount]));
+    const auto argument = [&](std::size_t i) { return i < valueCount && i < arguments.size() ? arguments[i] : std::string(); };
+    RunValues values{argument(0), argument(1), argument(2)};
+    if (choosesEntries && arguments.size() > valueCount)
+        values.chosenEntries.assign(arguments.begin() + static_cast<std::ptrdiff_t>(valueCount), arguments.end());
+    return Dispatch(values);
 }
 
 Outcome Dispatch(const RunValues& values) {
-    if (values.option.empty() || values.archivePath.empty() || values.outputFolder.empty())
+    const OptionRun* run = RunOf(values.option);
+    const bool needsFolder = !run || run->takesFolder;
+    if (values.option.empty() || values.archivePath.empty() || (needsFolder && values.outputFolder.empty()))
         return ArgumentError(texts::MissingArgument);
-    for (const auto& option : OptionTable)
-        if (values.option == option.option) return RunTrapped(option, values);
-    return ArgumentError(texts::WrongArgument(values.option));
+    if (!run) return ArgumentError(texts::WrongArgument(values.option));
+    return RunTrapped(*run, values);
+}
+
+Outcome ArgumentError(const std::string& line) {
+    WriteLine(line);
+    PrintUsage();
+    return Outcome::ArgumentError;
 }
 
 void PrintUsage() {

@@ -21,10 +21,13 @@ struct RunValues {
     std::string option;
     std::string archivePath;
     std::string outputFolder;
+    // The entries an export takes, each by its index or a pattern of names; all when none are given.
+    std::vector<std::string> chosenEntries = {};
 };
 
 // The action of a command line: "-h", "--help", "--version" and, on Windows, "/?" each answer alone;
-// more than three arguments are an argument error; otherwise the first three are the run values.
+// "-l" takes an archive, the other options an archive and a folder, "-e" then chosen entries. A
+// further argument is an argument error.
 Outcome DispatchCommandLine(const std::vector<std::string>& arguments);
 
 // Turns the run values into one action: the export run, the import run, the usage text, or an
@@ -33,5 +36,8 @@ Outcome DispatchCommandLine(const std::vector<std::string>& arguments);
 Outcome Dispatch(const RunValues& values);
 
 void PrintUsage();
+
+// Prints `line` and the usage text: the end of a run whose arguments are wrong.
+Outcome ArgumentError(const std::string& line);
 
 }  // namespace kestrin::front

@@ -1,6 +1,11 @@
 #include "front/runs.h"
 
+#include <algorithm>
+#include <limits>
+#include <string>
+
 #include "anvil/names.h"
+#include "front/entry_choices.h"
 #include "front/loader.h"
 #include "front/messages.h"
 #include "front/texts.h"
@@ -75,14 +80,38 @@ void ReportAccount(const anvil::ImportAccount& account, const std::string& folde
 
 }  // namespace
 
+// Chosen entries that choose nothing end the run before its folder is made.
 Outcome ExportRun(const RunValues& values) {
     Announce(texts::RunKind::Export, values);
     anvil::Archive archive = OpenArchive(values.archivePath);
+    const EntryChoices choices(values.chosenEntries);
+    if (const auto unchosen = choices.FirstChoosingNothing(archive)) return ArgumentError(texts::ChoosesNoEntry(*unchosen));
     WriteLine("");
     const std::string folder = PrepareFolder(values.outputFolder);
     ExportProgress progress;
-    archive.Export(folder, progress);
+    if (choices.All())
+        archive.Export(folder, progress);
+    else
+        archive.Export(folder, progress, [&](const anvil::Entry& entry) { return choices.Chooses(entry); });
     Finish();
+    return Outcome::Done;
+}
+
+// Checked as an export checks it; nothing is written.
+Outcome ListRun(const RunValues& values) {
+    WriteLine(texts::ListAnnouncement(Shown(platform::FileName(values.archivePath))));
+    WriteLine("");
+    anvil::Archive archive = OpenArchive(values.archivePath);
+    const std::size_t indexWidth = std::to_string(std::max(archive.EntryCount() - 1, 0)).size();
+    const std::size_t sizeWidth = std::to_string(std::numeric_limits<int32_t>::max()).size();
+    int64_t bytes = 0;
+    for (const auto& entry : archive.Entries()) {
+        WriteLine(texts::ListedEntry(entry.index, indexWidth, entry.size, sizeWidth, anvil::ExportedFileName(entry.name)));
+        bytes += entry.size;
+    }
+    WriteLine("");
+    WriteLine(texts::ListTotal(archive.EntryCount(), bytes));
+    WriteLine("");
     return Outcome::Done;
 }
 

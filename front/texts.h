@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,8 @@ inline constexpr std::array<const char*, 4> Usage = {
 
 // Arguments that other programs take, typed out of habit; each counts only alone. "/?" is the
 // form of Windows' own programs.
+inline constexpr const char* ListOption = "-l";
+inline constexpr const char* ExportOption = "-e";
 inline constexpr const char* HelpOption = "--help";
 inline constexpr const char* ShortHelpOption = "-h";
 inline constexpr const char* WindowsHelpOption = "/?";
@@ -48,12 +51,36 @@ inline std::string ExtraArgument(std::string_view argument) {
     return "Error: Extra command-line argument (" + std::string(argument) + ")! Put a path with blanks in quotes.";
 }
 
+// An argument behind an export's folder that is neither the index nor the name of any entry.
+inline std::string ChoosesNoEntry(std::string_view argument) {
+    return "Error: No entry is chosen by (" + std::string(argument) + ")! Put a path with blanks in quotes.";
+}
+
 // What a run does, from which archive into which folder, each shown by its last name.
 enum class RunKind { Export, Import };
 
 inline std::string Announcement(RunKind run, std::string_view archive, std::string_view folder) {
     return std::string(run == RunKind::Export ? "Exporting" : "Importing") + " files from " + std::string(archive) +
            " to " + std::string(folder) + "...";
+}
+
+inline std::string ListAnnouncement(std::string_view archive) {
+    return "Listing files of " + std::string(archive) + "...";
+}
+
+// One entry of a listing: its index and size right-aligned in columns of `indexWidth` and
+// `sizeWidth`, then the name of its exported file.
+inline std::string ListedEntry(int32_t index, std::size_t indexWidth, int32_t size, std::size_t sizeWidth,
+                               std::string_view fileName) {
+    const std::string indexText = std::to_string(index);
+    const std::string sizeText = std::to_string(size);
+    return std::string(indexWidth - std::min(indexWidth, indexText.size()), ' ') + indexText + "  " +
+           std::string(sizeWidth - std::min(sizeWidth, sizeText.size()), ' ') + sizeText + "  " + std::string(fileName);
+}
+
+inline std::string ListTotal(int64_t entries, int64_t bytes) {
+    return std::to_string(entries) + (entries == 1 ? " entry, " : " entries, ") + std::to_string(bytes) +
+           (bytes == 1 ? " byte." : " bytes.");
 }
 
 inline constexpr const char* Done = "Done.";
