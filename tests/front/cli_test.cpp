@@ -70,7 +70,7 @@ const ArgumentsRow ArgumentRows[] = {
     {"OptionWithABlank", {"-e ", "a", "b"}, WrongArgument("-e "), 2},
     {"OptionSpelledOut", {"-export", "a", "b"}, WrongArgument("-export"), 2},
     {"HelpWithFourMore", {"-h", "a", "b", "-e", "more"}, ExtraArgument("-e"), 2},
-    {"PathWithABlankUnquoted", {"-e", "a", "My", "Mods"}, ExtraArgument("Mods"), 2},
+    {"PathWithABlankUnquoted", {"-i", "a", "My", "Mods"}, ExtraArgument("Mods"), 2},
     {"EmptyFourthArgument", {"-i", "a", "b", ""}, ExtraArgument(""), 2},
     {"LongHelpAlone", {"--help"}, Usage, 0},
     {"VersionAlone", {"--version"}, {"Kestrin " KESTRIN_VERSION}, 0},
