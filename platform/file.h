@@ -45,9 +45,13 @@ public:
     // when the file is opened, that size is kept instead of asked again for every transfer.
     int64_t Size() const;
 
-    // Copies up to `count` bytes of `source` from `sourcePosition` to this file at `position`
-    // without the bytes passing through the program's buffers. Bytes copied; 0 or -1 when the
-    // OS copies no more this way, and the caller moves the rest itself.
+    // Copies up to `count` bytes of `source` from `sourcePosition` to this file at `position`,
+    // sparing what the OS lets it spare (block_ranges.h): blocks the file system shares between
+    // the two files, where the offsets agree modulo its block size (XFS, btrfs, ReFS); holes of
+    // the source left unwritten past this file's end (POSIX); and the program's buffers, large
+    // ranges being written from a mapping of the source (POSIX). The file reads the same as after a
+    // plain copy. Bytes copied; 0 or -1 when the OS copies no more this way, and the caller moves
+    // the rest itself.
     int64_t CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position);
 
     // Whether the name, a final link not followed, is this very file.
@@ -71,8 +75,16 @@ private:
     // Gives the handle back to the OS; false when the OS reports that written bytes were lost.
     static bool CloseHandle(intptr_t handle) noexcept;
 
+    // The work of one CopyRangeFrom that may share blocks or leave holes, in each OS's source.
+    class RangeCopy;
+    // The parts of CopyRangeFrom's range that neither are shared nor are worth a mapping.
+    int64_t CopyThroughBuffer(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position);
+
     intptr_t handle_;
     int64_t sizeAtOpen_;  // -1: ask the OS
+    // The OS refused to share blocks with this file once: asking again for every range would only
+    // cost (a rebuild copies ranges by the thousand), so its ranges are copied from then on.
+    bool sharingRefused_ = false;
 };
 
 }  // namespace kestrin::platform

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/block_ranges.h"
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
@@ -102,8 +103,111 @@ int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
     return done;
 }
 
-// Windows copies whole files, not ranges between open ones: the caller moves the bytes itself.
-int64_t OsFile::CopyRangeFrom(OsFile&, int64_t, int64_t, int64_t) { return -1; }
+namespace {
+
+// The Windows SDK's values, which MinGW's headers lack: the volume flag of block cloning
+// (ReFS, Dev Drive), the cloning request and the request that tells the cluster size.
+constexpr DWORD SupportsBlockRefcounting = 0x08000000;           // FILE_SUPPORTS_BLOCK_REFCOUNTING
+constexpr DWORD DuplicateExtentsToFile = 0x00098344;             // FSCTL_DUPLICATE_EXTENTS_TO_FILE
+constexpr DWORD GetIntegrityInformation = 0x0009027C;            // FSCTL_GET_INTEGRITY_INFORMATION
+
+struct DuplicateExtentsData {  // DUPLICATE_EXTENTS_DATA
+    HANDLE fileHandle;         // the source, open for reading
+    LARGE_INTEGER sourceFileOffset;
+    LARGE_INTEGER targetFileOffset;
+    LARGE_INTEGER byteCount;
+};
+
+struct IntegrityInformation {  // FSCTL_GET_INTEGRITY_INFORMATION_BUFFER
+    WORD checksumAlgorithm;
+    WORD reserved;
+    DWORD flags;
+    DWORD checksumChunkSizeInBytes;
+    DWORD clusterSizeInBytes;
+};
+
+// One request clones less than 4 GiB; this is a multiple of every cluster size.
+constexpr int64_t MostClonedAtOnce = int64_t{1} << 30;
+
+// The cluster size of the file's volume when it clones blocks between files; 0 when not.
+int64_t CloningClusterSize(HANDLE file) {
+    DWORD flags = 0;
+    if (!::GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) ||
+        (flags & SupportsBlockRefcounting) == 0)
+        return 0;
+    IntegrityInformation information{};
+    DWORD returned = 0;
+    if (!::DeviceIoControl(file, GetIntegrityInformation, nullptr, 0, &information, sizeof information, &returned,
+                           nullptr))
+        return 0;
+    return information.clusterSizeInBytes;
+}
+
+bool SetLength(HANDLE file, int64_t length) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = length;
+    return ::SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) != 0;
+}
+
+bool CloneClusters(HANDLE target, HANDLE source, int64_t sourcePosition, int64_t count, int64_t position) {
+    for (int64_t done = 0; done < count; done += MostClonedAtOnce) {
+        DuplicateExtentsData data{};
+        data.fileHandle = source;
+        data.sourceFileOffset.QuadPart = sourcePosition + done;
+        data.targetFileOffset.QuadPart = position + done;
+        data.byteCount.QuadPart = std::min(count - done, MostClonedAtOnce);
+        DWORD returned = 0;
+        if (!::DeviceIoControl(target, DuplicateExtentsToFile, &data, sizeof data, nullptr, 0, &returned, nullptr))
+            return false;
+    }
+    return true;
+}
+
+// The target takes the source's clusters. A volume clones only into the file's current length:
+// the file is lengthened first, and given its length back when the volume refuses.
+bool ShareClusters(HANDLE target, int64_t targetSize, HANDLE source, int64_t sourcePosition, int64_t count,
+                   int64_t position) {
+    const bool lengthened = position + count > targetSize;
+    if (lengthened && !SetLength(target, position + count)) return false;
+    if (CloneClusters(target, source, sourcePosition, count, position)) return true;
+    if (lengthened) SetLength(target, targetSize);
+    return false;
+}
+
+}  // namespace
+
+// Only clusters shared between the files spare a copy here: the caller copies whatever else as
+// fast. A source's holes are copied as zeros, since a target keeps holes only once marked sparse.
+int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position) {
+    if (sourcePosition < 0 || position < 0 || count < SharingMinimum || sharingRefused_ || source.sharingRefused_ ||
+        count > source.Size() - sourcePosition)
+        return -1;
+    TargetBlocks blocks;
+    blocks.blockSize = CloningClusterSize(AsHandle(handle_));
+    blocks.mayShare = true;
+    if (blocks.blockSize <= 0) {
+        sharingRefused_ = true;
+        return -1;
+    }
+    const RunParts parts = SplitRun({RunKind::Data, sourcePosition, position, count}, blocks);
+    if (!parts.Shares()) return -1;
+    int64_t done = 0;
+    for (const RunPart& part : parts) {
+        const int64_t from = sourcePosition + done;
+        const int64_t at = position + done;
+        if (part.move == PartMove::Share &&
+            !ShareClusters(AsHandle(handle_), Size(), AsHandle(source.handle_), from, part.length, at)) {
+            // Another volume, a sparse source into a file that is not, integrity streams on one
+            // side only: this source is copied from then on.
+            source.sharingRefused_ = true;
+            break;
+        }
+        const int64_t moved = part.move == PartMove::Share ? part.length : CopyThroughBuffer(source, from, part.length, at);
+        done += moved;
+        if (moved < part.length) break;
+    }
+    return done > 0 ? done : -1;
+}
 
 namespace {
 
