@@ -1,3 +1,6 @@
+#include <windows.h>
+#include <winioctl.h>
+
 #include <algorithm>
 
 #include "platform/block_ranges.h"
@@ -105,11 +108,13 @@ int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
 
 namespace {
 
-// The Windows SDK's values, which MinGW's headers lack: the volume flag of block cloning
+// The Windows SDK's definitions, which MinGW's headers lack: the volume flag of block cloning
 // (ReFS, Dev Drive), the cloning request and the request that tells the cluster size.
-constexpr DWORD SupportsBlockRefcounting = 0x08000000;           // FILE_SUPPORTS_BLOCK_REFCOUNTING
-constexpr DWORD DuplicateExtentsToFile = 0x00098344;             // FSCTL_DUPLICATE_EXTENTS_TO_FILE
-constexpr DWORD GetIntegrityInformation = 0x0009027C;            // FSCTL_GET_INTEGRITY_INFORMATION
+constexpr DWORD SupportsBlockRefcounting = 0x08000000;  // FILE_SUPPORTS_BLOCK_REFCOUNTING
+constexpr DWORD DuplicateExtentsToFile =                 // FSCTL_DUPLICATE_EXTENTS_TO_FILE
+    CTL_CODE(FILE_DEVICE_FILE_SYSTEM, 209, METHOD_BUFFERED, FILE_WRITE_DATA);
+constexpr DWORD GetIntegrityInformation =                // FSCTL_GET_INTEGRITY_INFORMATION
+    CTL_CODE(FILE_DEVICE_FILE_SYSTEM, 159, METHOD_BUFFERED, FILE_ANY_ACCESS);
 
 struct DuplicateExtentsData {  // DUPLICATE_EXTENTS_DATA
     HANDLE fileHandle;         // the source, open for reading
@@ -117,6 +122,7 @@ struct DuplicateExtentsData {  // DUPLICATE_EXTENTS_DATA
     LARGE_INTEGER targetFileOffset;
     LARGE_INTEGER byteCount;
 };
+static_assert(sizeof(DuplicateExtentsData) == 32);
 
 struct IntegrityInformation {  // FSCTL_GET_INTEGRITY_INFORMATION_BUFFER
     WORD checksumAlgorithm;
@@ -125,6 +131,7 @@ struct IntegrityInformation {  // FSCTL_GET_INTEGRITY_INFORMATION_BUFFER
     DWORD checksumChunkSizeInBytes;
     DWORD clusterSizeInBytes;
 };
+static_assert(sizeof(IntegrityInformation) == 16);
 
 // One request clones less than 4 GiB; this is a multiple of every cluster size.
 constexpr int64_t MostClonedAtOnce = int64_t{1} << 30;
@@ -176,8 +183,47 @@ bool ShareClusters(HANDLE target, int64_t targetSize, HANDLE source, int64_t sou
 
 }  // namespace
 
-// Only clusters shared between the files spare a copy here: the caller copies whatever else as
-// fast. A source's holes are copied as zeros, since a target keeps holes only once marked sparse.
+// One copy whose whole clusters the volume may share: its parts cloned or copied in turn.
+class OsFile::RangeCopy {
+public:
+    RangeCopy(OsFile& target, OsFile& source, int64_t sourcePosition, int64_t position)
+        : target_(target), source_(source), sourcePosition_(sourcePosition), position_(position) {}
+
+    // What CopyRangeFrom returns.
+    int64_t Copy(const RunParts& parts) {
+        for (const RunPart& part : parts) {
+            const int64_t moved = std::max<int64_t>(Move(part), 0);
+            done_ += moved;
+            if (moved < part.length) break;
+        }
+        return done_ > 0 ? done_ : -1;
+    }
+
+private:
+    // The bytes of the part, at the end of those done, that reached the file.
+    int64_t Move(const RunPart& part) {
+        const int64_t from = sourcePosition_ + done_;
+        const int64_t at = position_ + done_;
+        if (part.move == PartMove::Share) {
+            if (ShareClusters(AsHandle(target_.handle_), target_.Size(), AsHandle(source_.handle_), from, part.length,
+                              at))
+                return part.length;
+            // Another volume, a sparse source into a file that is not, integrity streams on one
+            // side only: this source is copied from then on.
+            source_.sharingRefused_ = true;
+        }
+        return target_.CopyThroughBuffer(source_, from, part.length, at);
+    }
+
+    OsFile& target_;
+    OsFile& source_;
+    int64_t sourcePosition_;
+    int64_t position_;
+    int64_t done_ = 0;
+};
+
+// Only clusters shared between the files spare a copy here: without them, the caller copies as
+// fast. A source's holes are copied as zeros, since a file keeps holes only once marked sparse.
 int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position) {
     if (sourcePosition < 0 || position < 0 || count < SharingMinimum || sharingRefused_ || source.sharingRefused_ ||
         count > source.Size() - sourcePosition)
@@ -190,23 +236,7 @@ int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t co
         return -1;
     }
     const RunParts parts = SplitRun({RunKind::Data, sourcePosition, position, count}, blocks);
-    if (!parts.Shares()) return -1;
-    int64_t done = 0;
-    for (const RunPart& part : parts) {
-        const int64_t from = sourcePosition + done;
-        const int64_t at = position + done;
-        if (part.move == PartMove::Share &&
-            !ShareClusters(AsHandle(handle_), Size(), AsHandle(source.handle_), from, part.length, at)) {
-            // Another volume, a sparse source into a file that is not, integrity streams on one
-            // side only: this source is copied from then on.
-            source.sharingRefused_ = true;
-            break;
-        }
-        const int64_t moved = part.move == PartMove::Share ? part.length : CopyThroughBuffer(source, from, part.length, at);
-        done += moved;
-        if (moved < part.length) break;
-    }
-    return done > 0 ? done : -1;
+    return parts.Shares() ? RangeCopy(*this, source, sourcePosition, position).Copy(parts) : -1;
 }
 
 namespace {

@@ -25,6 +25,7 @@ namespace kestrin::test {
 namespace {
 
 namespace fs = std::filesystem;
+using test::PrintTo;
 
 constexpr int64_t MiB = 1 << 20;
 constexpr int64_t Block = 4096;  // XFS's block, as mkfs.xfs makes it
