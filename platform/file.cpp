@@ -60,7 +60,7 @@ OsFile OsFile::CreateBeside(const std::string& target, std::string& path, const 
 std::optional<OsFile> OsFile::CreateNew(const std::string& path) { return CreateNewIfFree(path, path, nullptr); }
 
 OsFile::OsFile(OsFile&& other) noexcept
-    : handle_(other.handle_), sizeAtOpen_(other.sizeAtOpen_), sharingRefused_(other.sharingRefused_) {
+    : handle_(other.handle_), sizeAtOpen_(other.sizeAtOpen_), sharing_(other.sharing_) {
     other.handle_ = NoHandle;
 }
 
@@ -69,10 +69,18 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
         Close();
         handle_ = other.handle_;
         sizeAtOpen_ = other.sizeAtOpen_;
-        sharingRefused_ = other.sharingRefused_;
+        sharing_ = other.sharing_;
         other.handle_ = NoHandle;
     }
     return *this;
+}
+
+bool OsFile::SharesBlocksWith(const OsFile& source) const {
+    return sharing_ == Sharing::Shared && source.sharing_ != Sharing::Refused;
+}
+
+bool OsFile::MayShareWith(const OsFile& source) const {
+    return sharing_ != Sharing::Refused && source.sharing_ != Sharing::Refused;
 }
 
 // Each piece is read whole, then written.

@@ -54,6 +54,10 @@ public:
     // the rest itself.
     int64_t CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position);
 
+    // Whether the OS shared blocks of `source` with this file, and has refused none since: a copy
+    // between the two then costs next to nothing, however long.
+    bool SharesBlocksWith(const OsFile& source) const;
+
     // Whether the name, a final link not followed, is this very file.
     bool IsNamedBy(const std::string& path) const;
 
@@ -75,16 +79,21 @@ private:
     // Gives the handle back to the OS; false when the OS reports that written bytes were lost.
     static bool CloseHandle(intptr_t handle) noexcept;
 
+    // What the OS did when asked to share blocks with this file. Once it refused, asking again
+    // for every range would only cost (a rebuild copies ranges by the thousand): the file's ranges
+    // are copied from then on.
+    enum class Sharing { Untried, Shared, Refused };
+
     // The work of one CopyRangeFrom that may share blocks or leave holes, in each OS's source.
     class RangeCopy;
+    // Whether the OS may share blocks between the two files: it refused neither.
+    bool MayShareWith(const OsFile& source) const;
     // The parts of CopyRangeFrom's range that neither are shared nor are worth a mapping.
     int64_t CopyThroughBuffer(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position);
 
     intptr_t handle_;
     int64_t sizeAtOpen_;  // -1: ask the OS
-    // The OS refused to share blocks with this file once: asking again for every range would only
-    // cost (a rebuild copies ranges by the thousand), so its ranges are copied from then on.
-    bool sharingRefused_ = false;
+    Sharing sharing_ = Sharing::Untried;
 };
 
 }  // namespace kestrin::platform

@@ -248,8 +248,10 @@ private:
             case PartMove::Leave: return part.length;
             case PartMove::Share:
                 if (ShareBlocks(static_cast<int>(target_.handle_), static_cast<int>(source_.handle_), from,
-                                part.length, at))
+                                part.length, at)) {
+                    target_.sharing_ = Sharing::Shared;
                     return part.length;
+                }
                 Refused();
                 break;
             case PartMove::Copy: break;
@@ -261,8 +263,8 @@ private:
     // A file system that shares no blocks refuses every file; another refusal (another file
     // system, a range it will not take) concerns this source.
     void Refused() {
-        if (errno == EOPNOTSUPP || errno == ENOTTY) target_.sharingRefused_ = true;
-        source_.sharingRefused_ = true;
+        if (errno == EOPNOTSUPP || errno == ENOTTY) target_.sharing_ = Sharing::Refused;
+        source_.sharing_ = Sharing::Refused;
         blocks_.mayShare = false;
     }
 
@@ -287,7 +289,7 @@ int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t co
     const int from = static_cast<int>(source.handle_);
     const bool holesSought = count >= SharingMinimum && HasHoles(from);
     TargetBlocks blocks;
-    blocks.mayShare = count >= SharingMinimum && !sharingRefused_ && !source.sharingRefused_;
+    blocks.mayShare = count >= SharingMinimum && MayShareWith(source);
     if ((blocks.mayShare || holesSought) && ReadBlocks(static_cast<int>(handle_), blocks))
         return RangeCopy(*this, source, sourcePosition, position, blocks).Copy(count, holesSought);
     return count < MappedMinimum ? -1 : CopyMapped(*this, from, sourcePosition, count, position);

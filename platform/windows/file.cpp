@@ -206,11 +206,13 @@ private:
         const int64_t at = position_ + done_;
         if (part.move == PartMove::Share) {
             if (ShareClusters(AsHandle(target_.handle_), target_.Size(), AsHandle(source_.handle_), from, part.length,
-                              at))
+                              at)) {
+                target_.sharing_ = Sharing::Shared;
                 return part.length;
+            }
             // Another volume, a sparse source into a file that is not, integrity streams on one
             // side only: this source is copied from then on.
-            source_.sharingRefused_ = true;
+            source_.sharing_ = Sharing::Refused;
         }
         return target_.CopyThroughBuffer(source_, from, part.length, at);
     }
@@ -225,14 +227,14 @@ private:
 // Only clusters shared between the files spare a copy here: without them, the caller copies as
 // fast. A source's holes are copied as zeros, since a file keeps holes only once marked sparse.
 int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position) {
-    if (sourcePosition < 0 || position < 0 || count < SharingMinimum || sharingRefused_ || source.sharingRefused_ ||
+    if (sourcePosition < 0 || position < 0 || count < SharingMinimum || !MayShareWith(source) ||
         count > source.Size() - sourcePosition)
         return -1;
     TargetBlocks blocks;
     blocks.blockSize = CloningClusterSize(AsHandle(handle_));
     blocks.mayShare = true;
     if (blocks.blockSize <= 0) {
-        sharingRefused_ = true;
+        sharing_ = Sharing::Refused;
         return -1;
     }
     const RunParts parts = SplitRun({RunKind::Data, sourcePosition, position, count}, blocks);

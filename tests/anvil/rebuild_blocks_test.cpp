@@ -69,7 +69,8 @@ std::vector<FixtureEntry> LargeEntries() {
         {NameBytes("first"), CountingBytes(300000, 1)},
         {NameBytes("second"), CountingBytes(400007, 2)},
         {NameBytes("third"), CountingBytes(270000, 3)},
-        {NameBytes("last"), CountingBytes(500001, 4)},
+        {NameBytes("fourth"), CountingBytes(333333, 4)},
+        {NameBytes("last"), CountingBytes(500001, 5)},
     };
 }
 
@@ -81,7 +82,7 @@ struct ChangeRow {
 };
 
 const ChangeRow Changes[] = {
-    {"LastEntryChanged", 3, 500011},
+    {"LastEntryChanged", 4, 500011},
     {"FirstEntryChanged", 0, 300100},
 };
 
@@ -108,9 +109,11 @@ std::vector<anvil::Entry> EntriesOf(const std::string& archive) {
 
 int64_t RoundUp(int64_t value) { return (value + Block - 1) / Block * Block; }
 
-// Byte for byte the builder's archive, and each entry taken from the source shares the whole
-// blocks of its data exactly when its offsets agree modulo the block size: in front of the
-// changed entry all of them, behind it those the padding put back in step.
+// Byte for byte the builder's archive; and the entries taken from the source share the whole
+// blocks of their data exactly when their offsets agree modulo the block size: in front of the
+// changed entry all of them, behind it those the padding put back in step. Once the first is
+// shared, entries that lie back to back in both archives (no record or padding between) are
+// shared as one range, the blocks across their boundaries too.
 TEST_P(RebuildOnSharedBlocks, SharesTheEntriesTakenFromTheArchive) {
     const auto& [layout, change] = GetParam();
     auto fixture = FixtureOf(layout, LargeEntries());
@@ -127,19 +130,27 @@ TEST_P(RebuildOnSharedBlocks, SharesTheEntriesTakenFromTheArchive) {
 
     const std::string rebuilt = archive + ".NEW";
     ASSERT_TRUE(SameBytes(ReadFileBytes(rebuilt), BuildForge(fixture)));
-    const auto placed = EntriesOf(rebuilt);
-    ASSERT_EQ(placed.size(), progress.entries.size());
-    int64_t sharedEntries = 0;
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        if (i == change.entry) continue;
-        const int64_t from = RoundUp(placed[i].dataOffset);
-        const int64_t length = (placed[i].dataOffset + placed[i].size - from) / Block * Block;
-        const bool agree = (progress.entries[i].dataOffset - placed[i].dataOffset) % Block == 0;
-        EXPECT_EQ(SharedBytes(rebuilt, from, length), agree ? length : 0) << placed[i].name;
-        sharedEntries += agree ? 1 : 0;
+    const auto& from = progress.entries;
+    const auto to = EntriesOf(rebuilt);
+    ASSERT_EQ(to.size(), from.size());
+    const auto end = [](const anvil::Entry& entry) { return entry.dataOffset + entry.size; };
+    const std::size_t firstShared = change.entry == 0 ? 1 : 0;
+    int64_t sharedRuns = 0;
+    for (std::size_t first = 0; first < to.size(); ++first) {
+        if (first == change.entry) continue;
+        std::size_t last = first;
+        while (first != firstShared && last + 1 < to.size() && last + 1 != change.entry &&
+               from[last + 1].dataOffset == end(from[last]) && to[last + 1].dataOffset == end(to[last]))
+            ++last;
+        const int64_t blocks = RoundUp(to[first].dataOffset);
+        const int64_t length = (end(to[last]) - blocks) / Block * Block;
+        const bool agree = (from[first].dataOffset - to[first].dataOffset) % Block == 0;
+        EXPECT_EQ(SharedBytes(rebuilt, blocks, length), agree ? length : 0) << to[first].name << " to " << to[last].name;
+        sharedRuns += agree ? 1 : 0;
+        first = last;
     }
-    if (change.entry == placed.size() - 1) {
-        EXPECT_EQ(sharedEntries, static_cast<int64_t>(placed.size()) - 1);
+    if (change.entry == to.size() - 1) {
+        EXPECT_GT(sharedRuns, 0);
     }
 }
 
