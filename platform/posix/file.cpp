@@ -270,8 +270,8 @@ private:
 
     // A hole left at the end gives the file the size that no write gave it.
     int64_t Sized() {
-        if (done_ > written_ && ::ftruncate(static_cast<int>(target_.handle_), static_cast<off_t>(position_ + done_)) != 0)
-            done_ = written_;
+        const int target = static_cast<int>(target_.handle_);
+        if (done_ > written_ && ::ftruncate(target, static_cast<off_t>(position_ + done_)) != 0) done_ = written_;
         return done_ > 0 ? done_ : -1;
     }
 

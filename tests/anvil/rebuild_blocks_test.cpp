@@ -145,7 +145,8 @@ TEST_P(RebuildOnSharedBlocks, SharesTheEntriesTakenFromTheArchive) {
         const int64_t blocks = RoundUp(to[first].dataOffset);
         const int64_t length = (end(to[last]) - blocks) / Block * Block;
         const bool agree = (from[first].dataOffset - to[first].dataOffset) % Block == 0;
-        EXPECT_EQ(SharedBytes(rebuilt, blocks, length), agree ? length : 0) << to[first].name << " to " << to[last].name;
+        EXPECT_EQ(SharedBytes(rebuilt, blocks, length), agree ? length : 0)
+            << to[first].name << " to " << to[last].name;
         sharedRuns += agree ? 1 : 0;
         first = last;
     }

@@ -45,7 +45,8 @@ TEST_P(SparseSource, KeepsItsHolesAndItsBytes) {
     if (!test::WriteSparseFile(folder / "source", row.sourceSize, row.pieces))
         GTEST_SKIP() << "the file system makes no sparse files";
     Bytes source(static_cast<std::size_t>(row.sourceSize));
-    for (const auto& piece : row.pieces) std::copy(piece.bytes.begin(), piece.bytes.end(), source.begin() + piece.offset);
+    for (const auto& piece : row.pieces)
+        std::copy(piece.bytes.begin(), piece.bytes.end(), source.begin() + piece.offset);
     Bytes expected = CountingBytes(static_cast<std::size_t>(row.before), 7);
     const Bytes over(static_cast<std::size_t>(row.over), 0xEE);
     {
