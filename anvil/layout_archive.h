@@ -257,7 +257,7 @@ template <typename Layout>
 Placements LayoutArchive<Layout>::WriteEntries(FileStream& output, const std::string& folder, Progress& progress,
                                          TakenFiles& taken) {
     Placements placements(entryCount_);
-    RebuildOutput entries(output);
+    RebuildOutput entries(output, file_);
     EntryReader<Layout> reader(file_, firstBlock_);
     for (int32_t i = 0; i < entryCount_; ++i) {
         const Entry entry = reader.Next();

@@ -8,8 +8,8 @@
 
 namespace kestrin::anvil {
 
-RebuildOutput::RebuildOutput(FileStream& file)
-    : file_(file), gathered_(new uint8_t[static_cast<std::size_t>(GatherSize)]) {}
+RebuildOutput::RebuildOutput(FileStream& file, FileStream& archive)
+    : file_(file), archive_(archive), gathered_(new uint8_t[static_cast<std::size_t>(GatherSize)]) {}
 
 uint8_t* RebuildOutput::Room(int64_t count) {
     if (size_ + count > GatherSize) Flush();
@@ -39,8 +39,18 @@ void RebuildOutput::Copy(FileStream& source, int64_t position, int64_t count) {
     source.SetPosition(position);
     if (count < 0) RaiseRangeError();
     if (count >= GatherSize) {
+        // Only bytes the archive has wait: a range running past its end fails at its entry.
+        const bool held = &source == &archive_ && file_.SharesBlocksWith(archive_) && position >= 0 &&
+                          count <= archive_.Size() - position;
+        if (held && Continues(position, count)) {
+            range_.count += count;
+            return;
+        }
         Flush();
-        CopyFileRange(file_, source, position, count);
+        if (held)
+            range_ = {position, count};
+        else
+            CopyFileRange(file_, source, position, count);
         return;
     }
     // Read straight into the gathering: a failure discards the whole rebuilt archive anyway.
@@ -48,7 +58,16 @@ void RebuildOutput::Copy(FileStream& source, int64_t position, int64_t count) {
     size_ += count;
 }
 
+bool RebuildOutput::Continues(int64_t position, int64_t count) const {
+    return range_.count > 0 && size_ == 0 && position == range_.position + range_.count &&
+           range_.count + count <= RangeSize;
+}
+
 void RebuildOutput::Flush() {
+    if (range_.count > 0) {
+        CopyFileRange(file_, archive_, range_.position, range_.count);
+        range_ = {};
+    }
     file_.WriteExact(gathered_.get(), size_);
     size_ = 0;
 }

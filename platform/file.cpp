@@ -1,7 +1,9 @@
 #include "platform/file.h"
 
+#include <algorithm>
 #include <random>
 #include <string_view>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/filesystem.h"
@@ -16,6 +18,8 @@ namespace {
 constexpr std::size_t LongestName = 255;
 // Another run's temporary, or a name someone placed in advance, is met only by chance.
 constexpr int TemporaryNameAttempts = 100;
+// The parts copied through a buffer are mostly shorter than a block: the head and tail of a range.
+constexpr int64_t BufferedPiece = int64_t{64} << 10;
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -53,7 +57,8 @@ std::pair<OsFile, std::string> PendingName::CreateTemporaryBeside(const std::str
 
 std::optional<OsFile> OsFile::CreateNew(const std::string& path) { return CreateNewIfFree(path, path, nullptr); }
 
-OsFile::OsFile(OsFile&& other) noexcept : handle_(other.handle_), sizeAtOpen_(other.sizeAtOpen_) {
+OsFile::OsFile(OsFile&& other) noexcept
+    : handle_(other.handle_), sizeAtOpen_(other.sizeAtOpen_), sharing_(other.sharing_) {
     other.handle_ = NoHandle;
 }
 
@@ -62,9 +67,32 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
         Close();
         handle_ = other.handle_;
         sizeAtOpen_ = other.sizeAtOpen_;
+        sharing_ = other.sharing_;
         other.handle_ = NoHandle;
     }
     return *this;
+}
+
+bool OsFile::SharesBlocksWith(const OsFile& source) const {
+    return sharing_ == Sharing::Shared && source.sharing_ != Sharing::Refused;
+}
+
+bool OsFile::MayShareWith(const OsFile& source) const {
+    return sharing_ != Sharing::Refused && source.sharing_ != Sharing::Refused;
+}
+
+// Each piece is read whole, then written.
+int64_t OsFile::CopyThroughBuffer(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position) {
+    std::vector<uint8_t> buffer(static_cast<std::size_t>(std::min(count, BufferedPiece)));
+    int64_t copied = 0;
+    while (copied < count) {
+        const int64_t piece = std::min(count - copied, BufferedPiece);
+        if (source.ReadAt(buffer.data(), piece, sourcePosition + copied) != piece) break;
+        const int64_t written = WriteAt(buffer.data(), piece, position + copied);
+        if (written > 0) copied += written;
+        if (written != piece) break;
+    }
+    return copied;
 }
 
 OsFile::~OsFile() { Close(); }

@@ -45,10 +45,18 @@ public:
     // The size the OS reports now, for a file that may have changed since it was opened.
     int64_t CurrentSize() const;
 
-    // Copies up to `count` bytes of `source` from `sourcePosition` to this file at `position`
-    // without the bytes passing through the program's buffers. Bytes copied; 0 or -1 when the
-    // OS copies no more this way, and the caller moves the rest itself.
+    // Copies up to `count` bytes of `source` from `sourcePosition` to this file at `position`,
+    // sparing what the OS lets it spare (block_ranges.h): blocks the file system shares between
+    // the two files, where the offsets agree modulo its block size (XFS, btrfs, ReFS); holes of
+    // the source left unwritten past this file's end (POSIX); and the program's buffers, large
+    // ranges being written from a mapping of the source (POSIX). The file reads the same as after a
+    // plain copy. Bytes copied; 0 or -1 when the OS copies no more this way, and the caller moves
+    // the rest itself.
     int64_t CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position);
+
+    // Whether the OS shared blocks of `source` with this file, and has refused none since: a copy
+    // between the two then costs next to nothing, however long.
+    bool SharesBlocksWith(const OsFile& source) const;
 
     // Whether the name, a final link not followed, is this very file.
     bool IsNamedBy(const std::string& path) const;
@@ -77,8 +85,21 @@ private:
     // Gives the handle back to the OS; false when the OS reports that written bytes were lost.
     static bool CloseHandle(intptr_t handle) noexcept;
 
+    // What the OS did when asked to share blocks with this file. Once it refused, asking again
+    // for every range would only cost (a rebuild copies ranges by the thousand): the file's ranges
+    // are copied from then on.
+    enum class Sharing { Untried, Shared, Refused };
+
+    // The work of one CopyRangeFrom that may share blocks or leave holes, in each OS's source.
+    class RangeCopy;
+    // Whether the OS may share blocks between the two files: it refused neither.
+    bool MayShareWith(const OsFile& source) const;
+    // The parts of CopyRangeFrom's range that neither are shared nor are worth a mapping.
+    int64_t CopyThroughBuffer(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position);
+
     intptr_t handle_;
     int64_t sizeAtOpen_;  // -1: ask the OS
+    Sharing sharing_ = Sharing::Untried;
 };
 
 // How a file that is being written comes to its final name, the target, only once it is whole:

@@ -45,6 +45,9 @@ public:
     // Whether the name, a final link not followed, is this very file.
     bool IsNamedBy(const std::string& path) const { return file_.IsNamedBy(path); }
 
+    // Whether the OS shares blocks of `source` with this file (see OsFile::SharesBlocksWith).
+    bool SharesBlocksWith(const FileStream& source) const { return file_.SharesBlocksWith(source.file_); }
+
     // Closes the file: a Write FileError when the OS reports that written bytes were lost.
     void Close();
 

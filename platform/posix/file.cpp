@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/block_ranges.h"
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
@@ -56,6 +59,72 @@ private:
     std::size_t length_;
     void* bytes_;
 };
+
+// Written straight from a mapping of the source, the bytes are copied once rather than twice.
+int64_t CopyMapped(OsFile& target, int source, int64_t sourcePosition, int64_t count, int64_t position) {
+    const int64_t pageSize = ::sysconf(_SC_PAGESIZE);
+    int64_t written = 0;
+    while (written < count) {
+        const int64_t at = position + written;
+        const int64_t piece = std::min(count - written, RoundDown(at + WriteBoundary, WriteBoundary) - at);
+        const int64_t from = sourcePosition + written;
+        const int64_t start = RoundDown(from, pageSize);
+        const Mapping mapping(source, start, from + piece - start);
+        const uint8_t* bytes = mapping.ReadIn(from - start, piece);
+        if (bytes == nullptr) break;
+        const int64_t done = target.WriteAt(bytes, piece, at);
+        if (done <= 0) break;
+        written += done;
+    }
+    return written > 0 ? written : -1;
+}
+
+// A file that stores fewer blocks than its size needs has holes. One that stores them all, the
+// common case, is not searched for them.
+bool HasHoles(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && int64_t{status.st_blocks} * 512 < status.st_size;
+}
+
+// The file's block size (st_blksize: the file system's block or a multiple of it, so that
+// whatever is aligned to it suits FICLONERANGE and the holes) and its size.
+bool ReadBlocks(int fd, TargetBlocks& blocks) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return false;
+    blocks.blockSize = status.st_blksize;
+    blocks.end = status.st_size;
+    return true;
+}
+
+// The source's stretch from `from` of at most `limit` bytes: data up to its next hole, or a
+// hole up to its next data. What the OS cannot tell is data: copied, it is never wrong.
+SourceRun NextRun(int fd, bool holesSought, int64_t from, int64_t to, int64_t limit) {
+    SourceRun run{RunKind::Data, from, to, limit};
+    if (!holesSought) return run;
+    const off_t hole = ::lseek(fd, static_cast<off_t>(from), SEEK_HOLE);
+    if (hole < 0) return run;
+    if (hole > from) {
+        run.length = std::min<int64_t>(hole - from, limit);
+        return run;
+    }
+    // No data behind the hole (ENXIO): it runs to the end of the file.
+    const off_t data = ::lseek(fd, static_cast<off_t>(from), SEEK_DATA);
+    if (data < 0 ? errno != ENXIO : data <= from) return run;
+    run.kind = RunKind::Hole;
+    run.length = data < 0 ? limit : std::min<int64_t>(data - from, limit);
+    return run;
+}
+
+// The target takes the source's blocks (XFS, btrfs); false with errno set when the file system
+// refuses.
+bool ShareBlocks(int target, int source, int64_t sourcePosition, int64_t count, int64_t position) {
+    file_clone_range range{};
+    range.src_fd = source;
+    range.src_offset = static_cast<uint64_t>(sourcePosition);
+    range.src_length = static_cast<uint64_t>(count);
+    range.dest_offset = static_cast<uint64_t>(position);
+    return ::ioctl(target, FICLONERANGE, &range) == 0;
+}
 
 // Opens the path for reading; -1 with errno set when the OS refuses.
 int OpenForReading(const std::string& path) {
@@ -157,24 +226,81 @@ int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
     }
 }
 
-// Written straight from a mapping of the source, the bytes are copied once rather than twice.
-int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position) {
-    if (sourcePosition < 0 || position < 0 || count < MappedMinimum || count > source.Size() - sourcePosition) return -1;
-    const int64_t pageSize = ::sysconf(_SC_PAGESIZE);
-    int64_t written = 0;
-    while (written < count) {
-        const int64_t at = position + written;
-        const int64_t piece = std::min(count - written, RoundDown(at + WriteBoundary, WriteBoundary) - at);
-        const int64_t from = sourcePosition + written;
-        const int64_t start = RoundDown(from, pageSize);
-        const Mapping mapping(static_cast<int>(source.handle_), start, from + piece - start);
-        const uint8_t* bytes = mapping.ReadIn(from - start, piece);
-        if (bytes == nullptr) break;
-        const int64_t done = WriteAt(bytes, piece, at);
-        if (done <= 0) break;
-        written += done;
+// One copy run after run of the source, each part shared, left unwritten or copied.
+class OsFile::RangeCopy {
+public:
+    RangeCopy(OsFile& target, OsFile& source, int64_t sourcePosition, int64_t position, const TargetBlocks& blocks)
+        : target_(target), source_(source), sourcePosition_(sourcePosition), position_(position), blocks_(blocks) {}
+
+    // What CopyRangeFrom returns.
+    int64_t Copy(int64_t count, bool holesSought) {
+        const int from = static_cast<int>(source_.handle_);
+        while (done_ < count) {
+            const SourceRun run = NextRun(from, holesSought, sourcePosition_ + done_, position_ + done_, count - done_);
+            for (const RunPart& part : SplitRun(run, blocks_)) {
+                const int64_t moved = std::max<int64_t>(Move(part), 0);
+                done_ += moved;
+                if (moved > 0 && part.move != PartMove::Leave) written_ = done_;
+                if (moved < part.length) return Sized();
+            }
+        }
+        return Sized();
     }
-    return written > 0 ? written : -1;
+
+private:
+    // The bytes of the part, at the end of those done, that reached the file or were left.
+    int64_t Move(const RunPart& part) {
+        const int64_t from = sourcePosition_ + done_;
+        const int64_t at = position_ + done_;
+        switch (part.move) {
+            case PartMove::Leave: return part.length;
+            case PartMove::Share:
+                if (ShareBlocks(static_cast<int>(target_.handle_), static_cast<int>(source_.handle_), from,
+                                part.length, at)) {
+                    target_.sharing_ = Sharing::Shared;
+                    return part.length;
+                }
+                Refused();
+                break;
+            case PartMove::Copy: break;
+        }
+        if (part.length < MappedMinimum) return target_.CopyThroughBuffer(source_, from, part.length, at);
+        return CopyMapped(target_, static_cast<int>(source_.handle_), from, part.length, at);
+    }
+
+    // A file system that shares no blocks refuses every file; another refusal (another file
+    // system, a range it will not take) concerns this source.
+    void Refused() {
+        if (errno == EOPNOTSUPP || errno == ENOTTY) target_.sharing_ = Sharing::Refused;
+        source_.sharing_ = Sharing::Refused;
+        blocks_.mayShare = false;
+    }
+
+    // A hole left at the end gives the file the size that no write gave it.
+    int64_t Sized() {
+        const int target = static_cast<int>(target_.handle_);
+        if (done_ > written_ && ::ftruncate(target, static_cast<off_t>(position_ + done_)) != 0) done_ = written_;
+        return done_ > 0 ? done_ : -1;
+    }
+
+    OsFile& target_;
+    OsFile& source_;
+    int64_t sourcePosition_;
+    int64_t position_;
+    TargetBlocks blocks_;
+    int64_t done_ = 0;
+    int64_t written_ = 0;  // the end of what reached the file
+};
+
+int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position) {
+    if (sourcePosition < 0 || position < 0 || count <= 0 || count > source.Size() - sourcePosition) return -1;
+    const int from = static_cast<int>(source.handle_);
+    const bool holesSought = count >= SharingMinimum && HasHoles(from);
+    TargetBlocks blocks;
+    blocks.mayShare = count >= SharingMinimum && MayShareWith(source);
+    if ((blocks.mayShare || holesSought) && ReadBlocks(static_cast<int>(handle_), blocks))
+        return RangeCopy(*this, source, sourcePosition, position, blocks).Copy(count, holesSought);
+    return count < MappedMinimum ? -1 : CopyMapped(*this, from, sourcePosition, count, position);
 }
 
 bool OsFile::IsNamedBy(const std::string& path) const {

@@ -1,5 +1,9 @@
+#include <windows.h>
+#include <winioctl.h>
+
 #include <algorithm>
 
+#include "platform/block_ranges.h"
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
@@ -106,8 +110,140 @@ int64_t OsFile::WriteAt(const void* buffer, int64_t count, int64_t position) {
     return done;
 }
 
-// Windows copies whole files, not ranges between open ones: the caller moves the bytes itself.
-int64_t OsFile::CopyRangeFrom(OsFile&, int64_t, int64_t, int64_t) { return -1; }
+namespace {
+
+// The Windows SDK's definitions, which MinGW's headers lack: the volume flag of block cloning
+// (ReFS, Dev Drive), the cloning request and the request that tells the cluster size.
+constexpr DWORD SupportsBlockRefcounting = 0x08000000;  // FILE_SUPPORTS_BLOCK_REFCOUNTING
+constexpr DWORD DuplicateExtentsToFile =                 // FSCTL_DUPLICATE_EXTENTS_TO_FILE
+    CTL_CODE(FILE_DEVICE_FILE_SYSTEM, 209, METHOD_BUFFERED, FILE_WRITE_DATA);
+constexpr DWORD GetIntegrityInformation =                // FSCTL_GET_INTEGRITY_INFORMATION
+    CTL_CODE(FILE_DEVICE_FILE_SYSTEM, 159, METHOD_BUFFERED, FILE_ANY_ACCESS);
+
+struct DuplicateExtentsData {  // DUPLICATE_EXTENTS_DATA
+    HANDLE fileHandle;         // the source, open for reading
+    LARGE_INTEGER sourceFileOffset;
+    LARGE_INTEGER targetFileOffset;
+    LARGE_INTEGER byteCount;
+};
+static_assert(sizeof(DuplicateExtentsData) == 32);
+
+struct IntegrityInformation {  // FSCTL_GET_INTEGRITY_INFORMATION_BUFFER
+    WORD checksumAlgorithm;
+    WORD reserved;
+    DWORD flags;
+    DWORD checksumChunkSizeInBytes;
+    DWORD clusterSizeInBytes;
+};
+static_assert(sizeof(IntegrityInformation) == 16);
+
+// One request clones less than 4 GiB; this is a multiple of every cluster size.
+constexpr int64_t MostClonedAtOnce = int64_t{1} << 30;
+
+// The cluster size of the file's volume when it clones blocks between files; 0 when not.
+int64_t CloningClusterSize(HANDLE file) {
+    DWORD flags = 0;
+    if (!::GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) ||
+        (flags & SupportsBlockRefcounting) == 0)
+        return 0;
+    IntegrityInformation information{};
+    DWORD returned = 0;
+    if (!::DeviceIoControl(file, GetIntegrityInformation, nullptr, 0, &information, sizeof information, &returned,
+                           nullptr))
+        return 0;
+    return information.clusterSizeInBytes;
+}
+
+bool SetLength(HANDLE file, int64_t length) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = length;
+    return ::SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) != 0;
+}
+
+bool CloneClusters(HANDLE target, HANDLE source, int64_t sourcePosition, int64_t count, int64_t position) {
+    for (int64_t done = 0; done < count; done += MostClonedAtOnce) {
+        DuplicateExtentsData data{};
+        data.fileHandle = source;
+        data.sourceFileOffset.QuadPart = sourcePosition + done;
+        data.targetFileOffset.QuadPart = position + done;
+        data.byteCount.QuadPart = std::min(count - done, MostClonedAtOnce);
+        DWORD returned = 0;
+        if (!::DeviceIoControl(target, DuplicateExtentsToFile, &data, sizeof data, nullptr, 0, &returned, nullptr))
+            return false;
+    }
+    return true;
+}
+
+// The target takes the source's clusters. A volume clones only into the file's current length:
+// the file is lengthened first, and given its length back when the volume refuses.
+bool ShareClusters(HANDLE target, int64_t targetSize, HANDLE source, int64_t sourcePosition, int64_t count,
+                   int64_t position) {
+    const bool lengthened = position + count > targetSize;
+    if (lengthened && !SetLength(target, position + count)) return false;
+    if (CloneClusters(target, source, sourcePosition, count, position)) return true;
+    if (lengthened) SetLength(target, targetSize);
+    return false;
+}
+
+}  // namespace
+
+// One copy whose whole clusters the volume may share: its parts cloned or copied in turn.
+class OsFile::RangeCopy {
+public:
+    RangeCopy(OsFile& target, OsFile& source, int64_t sourcePosition, int64_t position)
+        : target_(target), source_(source), sourcePosition_(sourcePosition), position_(position) {}
+
+    // What CopyRangeFrom returns.
+    int64_t Copy(const RunParts& parts) {
+        for (const RunPart& part : parts) {
+            const int64_t moved = std::max<int64_t>(Move(part), 0);
+            done_ += moved;
+            if (moved < part.length) break;
+        }
+        return done_ > 0 ? done_ : -1;
+    }
+
+private:
+    // The bytes of the part, at the end of those done, that reached the file.
+    int64_t Move(const RunPart& part) {
+        const int64_t from = sourcePosition_ + done_;
+        const int64_t at = position_ + done_;
+        if (part.move == PartMove::Share) {
+            if (ShareClusters(AsHandle(target_.handle_), target_.Size(), AsHandle(source_.handle_), from, part.length,
+                              at)) {
+                target_.sharing_ = Sharing::Shared;
+                return part.length;
+            }
+            // Another volume, a sparse source into a file that is not, integrity streams on one
+            // side only: this source is copied from then on.
+            source_.sharing_ = Sharing::Refused;
+        }
+        return target_.CopyThroughBuffer(source_, from, part.length, at);
+    }
+
+    OsFile& target_;
+    OsFile& source_;
+    int64_t sourcePosition_;
+    int64_t position_;
+    int64_t done_ = 0;
+};
+
+// Only clusters shared between the files spare a copy here: without them, the caller copies as
+// fast. A source's holes are copied as zeros, since a file keeps holes only once marked sparse.
+int64_t OsFile::CopyRangeFrom(OsFile& source, int64_t sourcePosition, int64_t count, int64_t position) {
+    if (sourcePosition < 0 || position < 0 || count < SharingMinimum || !MayShareWith(source) ||
+        count > source.Size() - sourcePosition)
+        return -1;
+    TargetBlocks blocks;
+    blocks.blockSize = CloningClusterSize(AsHandle(handle_));
+    blocks.mayShare = true;
+    if (blocks.blockSize <= 0) {
+        sharing_ = Sharing::Refused;
+        return -1;
+    }
+    const RunParts parts = SplitRun({RunKind::Data, sourcePosition, position, count}, blocks);
+    return parts.Shares() ? RangeCopy(*this, source, sourcePosition, position).Copy(parts) : -1;
+}
 
 namespace {
 
