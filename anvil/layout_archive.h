@@ -207,7 +207,7 @@ RebuiltArchive LayoutArchive<Layout>::Rebuild(const std::string& folder, const s
         throw CannotRebuild(std::current_exception());
     }
     auto& output = rebuilt->Stream();
-    CopyFileRange(output, file_, 0, prefixSize);
+    output.CopyFrom(file_, 0, prefixSize);
     TakenFiles taken(entryCount_);
     if (entryCount_ > 0) {
         const Placements placements = WriteEntries(output, folder, progress, taken);
@@ -325,7 +325,7 @@ void LayoutArchive<Layout>::CarrySecondBlock(FileStream& output, Progress& progr
     output.SetPosition(rebuiltOffset);
     WriteRecord(output, block);
     const int64_t tailSize = SecondBlockTailSize(sourceOffset, file_.Size());
-    if (tailSize > 0) CopyFileRange(output, file_, sourceOffset + int64_t{sizeof(FileDataBlock)}, tailSize);
+    if (tailSize > 0) output.CopyFrom(file_, sourceOffset + int64_t{sizeof(FileDataBlock)}, tailSize);
     le<int64_t> link{};
     link = rebuiltOffset;
     output.SetPosition(header_.firstBlockOffset + int64_t{offsetof(FileDataBlock, nextBlockOffset)});

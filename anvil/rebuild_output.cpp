@@ -50,7 +50,7 @@ void RebuildOutput::Copy(FileStream& source, int64_t position, int64_t count) {
         if (held)
             range_ = {position, count};
         else
-            CopyFileRange(file_, source, position, count);
+            file_.CopyFrom(source, position, count);
         return;
     }
     // Read straight into the gathering: a failure discards the whole rebuilt archive anyway.
@@ -65,7 +65,7 @@ bool RebuildOutput::Continues(int64_t position, int64_t count) const {
 
 void RebuildOutput::Flush() {
     if (range_.count > 0) {
-        CopyFileRange(file_, archive_, range_.position, range_.count);
+        file_.CopyFrom(archive_, range_.position, range_.count);
         range_ = {};
     }
     file_.WriteExact(gathered_.get(), size_);

@@ -32,7 +32,7 @@ public:
 
     void Write(const void* bytes, int64_t count);
     void WriteZeros(int64_t count);
-    // Appends `count` bytes from `position` of the file `source`, failing as CopyFileRange does;
+    // Appends `count` bytes from `position` of the file `source`, failing as FileStream::CopyFrom does;
     // a range of the archive that is held fails when it is copied, with the range it began.
     void Copy(FileStream& source, int64_t position, int64_t count);
 

@@ -1,6 +1,7 @@
 #include "streams/file_stream.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/filesystem.h"
 
@@ -62,6 +63,39 @@ void FileStream::WriteExact(const void* buffer, int64_t count) {
         bytes += done;
         count -= done;
     }
+}
+
+namespace {
+
+// Each piece is read whole, then written: a failure leaves the destination with the whole pieces
+// before it.
+void CopyPieces(FileStream& destination, FileStream& source, int64_t count) {
+    std::vector<uint8_t> buffer(static_cast<std::size_t>(std::min(count, CopyPieceSize)));
+    for (; count > 0; count -= CopyPieceSize) {
+        const int64_t piece = std::min(count, CopyPieceSize);
+        source.ReadExact(buffer.data(), piece);
+        destination.WriteExact(buffer.data(), piece);
+    }
+}
+
+}  // namespace
+
+void FileStream::CopyFrom(FileStream& source, int64_t position, int64_t count) {
+    source.SetPosition(position);
+    if (count < 0) RaiseRangeError();
+    // The OS copies what the source holds, in whole pieces when it ends inside the range; the
+    // rest goes piece by piece, where it fails as it always does.
+    const int64_t available = position < 0 ? 0 : std::max<int64_t>(0, source.Size() - position);
+    const int64_t direct = position_ < 0 ? 0 : count <= available ? count : available / CopyPieceSize * CopyPieceSize;
+    int64_t copied = 0;
+    while (copied < direct) {
+        const int64_t done = file_.CopyRangeFrom(source.file_, source.position_, direct - copied, position_);
+        if (done <= 0) break;
+        source.position_ += done;
+        position_ += done;
+        copied += done;
+    }
+    CopyPieces(*this, source, count - copied);
 }
 
 void FileStream::Close() {

@@ -10,6 +10,9 @@
 
 namespace kestrin {
 
+// Copies move through one buffer in pieces of at most this many bytes.
+inline constexpr int64_t CopyPieceSize = 61440;
+
 // An open file with a signed 64-bit position. A position past the end, or before the start, is
 // allowed: a read there delivers nothing.
 class FileStream {
@@ -42,6 +45,14 @@ public:
     void ReadExact(void* buffer, int64_t count);
     void WriteExact(const void* buffer, int64_t count);
 
+    // Copies `count` bytes from `position` of `source` to this file's position, as fast as the OS
+    // copies between files; both positions end behind the bytes copied. It fails as a copy piece
+    // by piece does: when the source ends inside the range, this file keeps the whole pieces in
+    // front of the source's end, then the source's Read FileError; a write this file does not
+    // take is its Write FileError; a negative count is a "Range check error" before anything is
+    // copied.
+    void CopyFrom(FileStream& source, int64_t position, int64_t count);
+
     // Whether the name, a final link not followed, is this very file.
     bool IsNamedBy(const std::string& path) const { return file_.IsNamedBy(path); }
 
@@ -52,7 +63,6 @@ public:
     void Close();
 
 private:
-    friend void CopyFileRange(FileStream& destination, FileStream& source, int64_t position, int64_t count);
     friend class PendingFile;
 
     FileStream(platform::OsFile file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}

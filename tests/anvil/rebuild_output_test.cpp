@@ -133,7 +133,7 @@ TEST_P(RebuildOutputIn, BytesLandInOrderWhateverTheirSizes) {
     EXPECT_TRUE(test::SameBytes(test::ReadFileBytes(Path("rebuilt")), expected));
 }
 
-// A range of the archive running past its end fails at its own Copy, as CopyFileRange fails,
+// A range of the archive running past its end fails at its own Copy, as FileStream::CopyFrom fails,
 // once the bytes held before it have landed.
 TEST_P(RebuildOutputIn, RangePastTheArchivesEndFailsBehindTheBytesHeld) {
     const auto source = CountingBytes(static_cast<std::size_t>(4 * G));
@@ -162,7 +162,7 @@ struct CopyFailureRow {
 
 class RebuildOutputCopy : public testing::TestWithParam<CopyFailureRow> {};
 
-// As CopyFileRange fails, gathered or not.
+// As FileStream::CopyFrom fails, gathered or not.
 TEST_P(RebuildOutputCopy, FailsAsAFileCopyDoes) {
     test::TempFolder folder;
     test::WriteFileBytes(folder / "source", CountingBytes(1000));

@@ -44,13 +44,13 @@ struct RangeRow {
     int64_t kept;  // bytes that reach the destination
 };
 
-class CopyFileRangeOf : public testing::TestWithParam<RangeRow> {};
+class CopyFromOf : public testing::TestWithParam<RangeRow> {};
 
 // A copy between two files ends as a copy piece by piece through a buffer does, whether the OS
 // copies it (1 MiB and more) or not: the same bytes where they should be, the same positions,
 // and, when the source ends inside the range, the whole pieces in front of its end, then the
 // read error.
-TEST_P(CopyFileRangeOf, EndsAsACopyPieceByPiece) {
+TEST_P(CopyFromOf, EndsAsACopyPieceByPiece) {
     const auto& row = GetParam();
     TempFolder folder;
     const auto bytes = CountingBytes(static_cast<std::size_t>(row.fileSize), 3);
@@ -61,7 +61,7 @@ TEST_P(CopyFileRangeOf, EndsAsACopyPieceByPiece) {
     {
         FileStream destination(folder / "copy", FileStream::Mode::Create);
         destination.WriteExact(before.data(), 10);
-        EXPECT_EQ(ErrorText([&] { CopyFileRange(destination, source, row.position, row.count); }),
+        EXPECT_EQ(ErrorText([&] { destination.CopyFrom(source, row.position, row.count); }),
                   whole ? "no error"
                         : "Cannot read \"" + (folder.Path() / "source").string() + "\". " +
                               test::EndsAt(row.position < 0 ? 0 : row.fileSize));
@@ -93,7 +93,7 @@ const RangeRow Ranges[] = {
     {"StartBeforeTheBeginning", MiB, -5, 10, 0},
     {"LargeRangeStartingBeforeTheBeginning", 3 * MiB, -5, 2 * MiB, 0},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, CopyFileRangeOf, testing::ValuesIn(Ranges), test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, CopyFromOf, testing::ValuesIn(Ranges), test::RowName());
 
 // The file `source` in the folder, holding `bytes` and open for reading.
 FileStream SourceWith(const TempFolder& folder, const Bytes& bytes) {
@@ -112,9 +112,9 @@ struct TwoFiles {
           destination(folder / "copy", FileStream::Mode::Create) {}
 };
 
-TEST(CopyFileRange, NegativeCountIsARangeErrorBeforeAnythingIsCopied) {
+TEST(CopyFrom, NegativeCountIsARangeErrorBeforeAnythingIsCopied) {
     TwoFiles files(100);
-    EXPECT_EQ(ErrorText([&] { CopyFileRange(files.destination, files.source, 0, -1); }), "Range check error");
+    EXPECT_EQ(ErrorText([&] { files.destination.CopyFrom(files.source, 0, -1); }), "Range check error");
     EXPECT_EQ(files.destination.Size(), 0);
 }
 
@@ -123,13 +123,13 @@ struct RefusingDestinationRow {
     int64_t count;
 };
 
-class CopyFileRangeIntoARefusingFile : public testing::TestWithParam<RefusingDestinationRow> {};
+class CopyFromIntoARefusingFile : public testing::TestWithParam<RefusingDestinationRow> {};
 
-TEST_P(CopyFileRangeIntoARefusingFile, IsTheDestinationsWriteError) {
+TEST_P(CopyFromIntoARefusingFile, IsTheDestinationsWriteError) {
     TwoFiles files(2 * MiB);
     files.destination.SetPosition(-1);  // a file takes no bytes before its start
     try {
-        CopyFileRange(files.destination, files.source, 0, GetParam().count);
+        files.destination.CopyFrom(files.source, 0, GetParam().count);
         ADD_FAILURE() << "no error";
     } catch (const FileError& error) {
         EXPECT_EQ(error.Action(), FileAction::Write);
@@ -139,17 +139,17 @@ TEST_P(CopyFileRangeIntoARefusingFile, IsTheDestinationsWriteError) {
 }
 
 const RefusingDestinationRow RefusingDestinations[] = {{"SmallRange", 100000}, {"LargeRange", 2 * MiB}};
-INSTANTIATE_TEST_SUITE_P(Rows, CopyFileRangeIntoARefusingFile, testing::ValuesIn(RefusingDestinations),
+INSTANTIATE_TEST_SUITE_P(Rows, CopyFromIntoARefusingFile, testing::ValuesIn(RefusingDestinations),
                          test::RowName());
 
 #ifndef _WIN32
 // A source cut short after it was opened: the OS cannot read the mapped pages past its new end,
 // and the copy reports a read error instead of the process ending on SIGBUS. What was copied
 // before is the source's own bytes.
-TEST(CopyFileRange, SourceCutShortWhileOpenIsAReadError) {
+TEST(CopyFrom, SourceCutShortWhileOpenIsAReadError) {
     TwoFiles files(4 * MiB);
     fs::resize_file(files.folder.Path() / "source", MiB + 100);
-    EXPECT_EQ(ErrorText([&] { CopyFileRange(files.destination, files.source, 0, 4 * MiB); }).substr(0, 12), "Cannot read ");
+    EXPECT_EQ(ErrorText([&] { files.destination.CopyFrom(files.source, 0, 4 * MiB); }).substr(0, 12), "Cannot read ");
     files.destination.Close();
     const auto copied = test::ReadFileBytes(files.folder.Path() / "copy");
     EXPECT_LE(copied.size(), static_cast<std::size_t>(MiB + 100));

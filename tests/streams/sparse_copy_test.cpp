@@ -55,7 +55,7 @@ TEST_P(SparseSource, KeepsItsHolesAndItsBytes) {
         target.WriteExact(expected.data(), row.before);
         target.WriteExact(over.data(), row.over);
         target.SetPosition(row.before);
-        CopyFileRange(target, input, row.position, row.count);
+        target.CopyFrom(input, row.position, row.count);
         EXPECT_EQ(target.Position(), row.before + row.count);
         target.Close();
     }
