@@ -3,6 +3,7 @@
 //   make_bench_archive large <file>   version 27, 256 entries of 4 MiB (1 GiB of entry data)
 //   make_bench_archive small <file>   version 25, 20000 entries of 4 KiB, raw records and padding
 //   make_bench_archive million <file> version 27, 1000000 empty entries
+//   make_bench_archive wide <file>    version 27, 20000 entries of 52 KiB (1 GiB of entry data)
 //   make_bench_archive sparse <file>  version 27, 5000000 entries of zeros in a sparse file of 1 GiB
 
 #include <cstdio>
@@ -43,7 +44,8 @@ ForgeFixture Fixture(int32_t version, std::size_t count, std::size_t size) {
 }
 
 // The archives of the benchmark: large entries, many small ones, and a million empty ones, whose
-// export and rebuild cost per entry rather than per byte.
+// export and rebuild cost per entry rather than per byte; and a gigabyte of many entries, of
+// which one is taken.
 struct Kind {
     const char* name;
     int32_t version;
@@ -55,6 +57,7 @@ constexpr Kind Kinds[] = {
     {"large", 27, 256, std::size_t{4} << 20},
     {"small", 25, 20000, 4096},
     {"million", 27, 1000000, 0},
+    {"wide", 27, 20000, 53 * 1024},
 };
 
 // An archive of version 27 without entries, then declaring five million whose tables fill the
@@ -84,6 +87,6 @@ int main(int argc, char** argv) {
         kestrin::test::WriteFileBytes(argv[2], kestrin::test::BuildForge(Fixture(kind.version, kind.count, kind.size)));
         return 0;
     }
-    std::fprintf(stderr, "usage: make_bench_archive large|small|million|sparse <file>\n");
+    std::fprintf(stderr, "usage: make_bench_archive large|small|million|wide|sparse <file>\n");
     return 2;
 }
