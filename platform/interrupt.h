@@ -35,4 +35,10 @@ public:
 // Windows. No file is created once an interrupt has begun.
 void RemoveFilesOnInterrupt();
 
+// Once the program's work is over, with the status the program ends with: an interrupt from then
+// on (at the closing prompt, or over the outcome's dialog) writes the lines that wait and ends the
+// program with that status instead of as an interrupted one. The work was done; no file is being
+// written any more.
+void KeepStatusOnInterrupt(int status);
+
 }  // namespace kestrin::platform

@@ -5,6 +5,8 @@
 
 #include <limits.h>
 
+#include <atomic>
+
 #include "platform/console.h"
 #include "platform/interrupt_registry.h"
 
@@ -13,6 +15,11 @@ namespace kestrin::platform {
 namespace {
 
 InterruptRegistry<char, PATH_MAX> registry;
+
+// The status an interrupt ends the program with once its work is over.
+constexpr int NoStatus = -1;
+std::atomic<int> keptStatus{NoStatus};
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
 
 sigset_t Interrupts() {
     sigset_t signals;
@@ -23,8 +30,10 @@ sigset_t Interrupts() {
 
 // The lines already queued follow the removals: every file left has had its line.
 extern "C" void RemoveAndEnd(int signal) {
+    const bool linesHeld = console::HoldLinesOnInterrupt();
     registry.ForEach([](const char* path) { ::unlink(path); });
-    console::WriteWaitingLinesOnInterrupt();
+    if (linesHeld) console::WriteWaitingLinesOnInterrupt();
+    if (const int status = keptStatus.load(); status != NoStatus) ::_exit(status);
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
@@ -56,5 +65,7 @@ void RemoveFilesOnInterrupt() {
         ::sigaction(signal, &action, nullptr);
     }
 }
+
+void KeepStatusOnInterrupt(int status) { keptStatus.store(status); }
 
 }  // namespace kestrin::platform

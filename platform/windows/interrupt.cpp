@@ -1,5 +1,6 @@
 #include "platform/interrupt.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/console.h"
@@ -17,7 +18,10 @@ InterruptRegistry<wchar_t, win::LongestPath> registry;
 // the process: once an interrupt has begun, no new file appears.
 std::mutex creating;
 
-// Windows console programs end this way on Ctrl+C, so that a script sees the run did not finish.
+// Windows console programs end with STATUS_CONTROL_C_EXIT on Ctrl+C, so that a script sees the
+// run did not finish; once the work is over, with the status kept.
+std::atomic<UINT> endStatus{STATUS_CONTROL_C_EXIT};
+
 BOOL WINAPI RemoveAndEnd(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
@@ -25,11 +29,14 @@ BOOL WINAPI RemoveAndEnd(DWORD event) {
         case CTRL_CLOSE_EVENT: break;
         default: return FALSE;
     }
+    // Before anything else: the program queues no further line, so the last one names the file
+    // removed below.
+    const bool linesHeld = console::HoldLinesOnInterrupt();
     creating.lock();
     registry.ForEach([](const wchar_t* path) { ::DeleteFileW(path); });
-    console::WriteWaitingLinesOnInterrupt();
+    if (linesHeld) console::WriteWaitingLinesOnInterrupt();
     // The program goes on while this handler runs: it has to end here, before its next step.
-    ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    ::TerminateProcess(::GetCurrentProcess(), endStatus.load());
     return TRUE;
 }
 
@@ -44,5 +51,7 @@ InterruptsHeld::InterruptsHeld() { creating.lock(); }
 InterruptsHeld::~InterruptsHeld() { creating.unlock(); }
 
 void RemoveFilesOnInterrupt() { ::SetConsoleCtrlHandler(RemoveAndEnd, TRUE); }
+
+void KeepStatusOnInterrupt(int status) { endStatus.store(static_cast<UINT>(status)); }
 
 }  // namespace kestrin::platform
