@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string_view>
+#include <utility>
 
 #include "front/runs.h"
 #include "front/texts.h"
@@ -15,14 +16,14 @@ namespace {
 
 using platform::console::WriteLine;
 
-Outcome ShowUsage(const RunValues&) {
+Result ShowUsage(const RunValues&) {
     PrintUsage();
     return Outcome::Done;
 }
 
 struct OptionRun {
     std::string_view option;
-    Outcome (*run)(const RunValues&);
+    Result (*run)(const RunValues&);
 };
 
 // Compared whole and case-sensitively, in this order.
@@ -32,16 +33,15 @@ constexpr OptionRun OptionTable[] = {
     {"-h", ShowUsage},
 };
 
-Outcome RunTrapped(const OptionRun& option, const RunValues& values) {
+Result RunTrapped(const OptionRun& option, const RunValues& values) {
     try {
         return option.run(values);
     } catch (const std::exception& error) {
-        platform::console::WriteError(MessageOf(error));
-        return Outcome::Failed;
+        return Failure(MessageOf(error));
     }
 }
 
-Outcome ArgumentError(const std::string& line) {
+Result ArgumentError(const std::string& line) {
     WriteLine(line);
     PrintUsage();
     return Outcome::ArgumentError;
@@ -55,7 +55,7 @@ bool AsksForUsage(const std::string& argument) {
 
 }  // namespace
 
-Outcome DispatchCommandLine(const std::vector<std::string>& arguments) {
+Result DispatchCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.size() == 1 && AsksForUsage(arguments[0])) {
         PrintUsage();
         return Outcome::Done;
@@ -73,7 +73,7 @@ Outcome DispatchCommandLine(const std::vector<std::string>& arguments) {
     return Dispatch({argument(0), argument(1), argument(2)});
 }
 
-Outcome Dispatch(const RunValues& values) {
+Result Dispatch(const RunValues& values) {
     if (values.option.empty() || values.archivePath.empty() || values.outputFolder.empty())
         return ArgumentError(texts::MissingArgument);
     for (const auto& option : OptionTable)
@@ -85,6 +85,11 @@ void PrintUsage() {
     WriteLine("");
     for (const char* line : texts::Usage) WriteLine(line);
     WriteLine("");
+}
+
+Result Failure(std::string message) {
+    platform::console::WriteError(message);
+    return {Outcome::Failed, std::move(message)};
 }
 
 }  // namespace kestrin::front

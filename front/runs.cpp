@@ -71,7 +71,7 @@ void ReportAccount(const anvil::ImportAccount& account, const std::string& folde
 
 }  // namespace
 
-Outcome ExportRun(const RunValues& values) {
+Result ExportRun(const RunValues& values) {
     Announce(texts::ExportingFrom, values);
     AnyArchive archive = OpenArchive(values.archivePath);
     WriteLine("");
@@ -83,7 +83,7 @@ Outcome ExportRun(const RunValues& values) {
 }
 
 // A rebuild that cannot start still ends with "Done."; the run has failed all the same.
-Outcome ImportRun(const RunValues& values) {
+Result ImportRun(const RunValues& values) {
     Announce(texts::ImportingFrom, values);
     AnyArchive archive = OpenArchive(values.archivePath);
     const std::string folder = PrepareFolder(values.outputFolder);
@@ -92,9 +92,9 @@ Outcome ImportRun(const RunValues& values) {
         const auto account = std::visit([&](auto& opened) { return opened.ImportAll(folder, progress); }, archive);
         ReportAccount(account, values.outputFolder);
     } catch (const anvil::CannotRebuild& error) {
-        platform::console::WriteError(error.what());
+        Result failed = Failure(error.what());
         Finish();
-        return Outcome::Failed;
+        return failed;
     }
     Finish();
     return Outcome::Done;
