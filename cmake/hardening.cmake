@@ -11,7 +11,8 @@ endif()
 include(CheckCXXCompilerFlag)
 
 # _FORTIFY_SOURCE works from what the optimiser knows of each buffer, and glibc warns without it.
-# A compiler that defines it already would warn about a second definition.
+# Level 3 also checks copies into buffers whose size is known only at run time (the console's
+# queue of lines). A compiler that defines it already would warn about a second definition.
 add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>" "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=3>")
 add_compile_options(-fstack-protector-strong)
 # MinGW-w64 has the canaries and the checked copies in libssp, which GCC links when the option
