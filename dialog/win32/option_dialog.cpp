@@ -253,13 +253,20 @@ private:
         }
         BITMAP size{};
         ::GetObjectW(picture_.get(), sizeof size, &size);
+        const int width = ::MulDiv(size.bmWidth, dpi_, DesignDpi);
+        const int height = ::MulDiv(size.bmHeight, dpi_, DesignDpi);
         const HDC source = ::CreateCompatibleDC(dc);
         const HGDIOBJ previous = ::SelectObject(source, picture_.get());
         ::SetStretchBltMode(dc, HALFTONE);
-        ::StretchBlt(dc, 0, 0, ::MulDiv(size.bmWidth, dpi_, DesignDpi), ::MulDiv(size.bmHeight, dpi_, DesignDpi),
-                     source, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+        ::StretchBlt(dc, 0, 0, width, height, source, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
         ::SelectObject(source, previous);
         ::DeleteDC(source);
+        // A frame that Windows suggested at another DPI can leave the client area a few pixels
+        // larger than the picture (Wine scales no frame): the form's colour fills the rest.
+        const RECT right{width, 0, client.right, client.bottom};
+        const RECT below{0, height, width, client.bottom};
+        for (const RECT* rest : {&right, &below})
+            ::FillRect(dc, rest, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     }
 
     void MouseMoved(POINT point) {

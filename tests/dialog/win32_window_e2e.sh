@@ -156,6 +156,10 @@ grep -qx 'Export 12 275 113 37' <<<"$dpi" && grep -qx 'Import 566 275 112 37' <<
   fail "144 DPI: the buttons are not where the layout puts them at 144 DPI: [$dpi]"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$artefacts/window-144dpi.png"
+# Wine scales no frame: the client area comes out larger than the picture, and is painted all the
+# same, to its far corner.
+corner=$(convert "$artefacts/window-144dpi.png" -format "%[pixel:p{$((WIDTH - 1)),$((HEIGHT - 1))}]" info:)
+[ "$corner" != "black" ] && [ "$corner" != "srgb(0,0,0)" ] || fail "144 DPI: the client area is not painted to its corner"
 
 xdotool windowfocus --sync "$window" key Escape
 expect_end "closing the window"
