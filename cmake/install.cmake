@@ -55,6 +55,8 @@ install(FILES ${package_sources}/kestrin.desktop DESTINATION ${CMAKE_INSTALL_DAT
 install(FILES ${CMAKE_SOURCE_DIR}/dialog/icon/kestrin.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrin RENAME copyright)
 install(FILES ${package_build}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrin)
+# lintian's word on the hardening, where it cannot tell compile-time checks from none.
+install(FILES ${package_sources}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME kestrin)
 
 # The Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_GENERATOR DEB)

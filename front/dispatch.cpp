@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string_view>
+#include <utility>
 
 #include "front/messages.h"
 #include "front/runs.h"
@@ -16,14 +17,14 @@ namespace {
 
 using platform::console::WriteLine;
 
-Outcome ShowUsage(const RunValues&) {
+Result ShowUsage(const RunValues&) {
     PrintUsage();
     return Outcome::Done;
 }
 
 struct OptionRun {
     std::string_view option;
-    Outcome (*run)(const RunValues&);
+    Result (*run)(const RunValues&);
     bool takesFolder = true;
 };
 
@@ -41,12 +42,11 @@ const OptionRun* RunOf(const std::string& option) {
     return nullptr;
 }
 
-Outcome RunTrapped(const OptionRun& option, const RunValues& values) {
+Result RunTrapped(const OptionRun& option, const RunValues& values) {
     try {
         return option.run(values);
     } catch (const std::exception& error) {
-        platform::console::WriteError(ErrorMessage(error));
-        return Outcome::Failed;
+        return Failure(ErrorMessage(error));
     }
 }
 
@@ -68,7 +68,7 @@ int ExitStatus(Outcome outcome) {
     return 1;
 }
 
-Outcome DispatchCommandLine(const std::vector<std::string>& arguments) {
+Result DispatchCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.size() == 1 && AsksForUsage(arguments[0])) {
         PrintUsage();
         return Outcome::Done;
@@ -90,7 +90,7 @@ Outcome DispatchCommandLine(const std::vector<std::string>& arguments) {
     return Dispatch(values);
 }
 
-Outcome Dispatch(const RunValues& values) {
+Result Dispatch(const RunValues& values) {
     const OptionRun* run = RunOf(values.option);
     const bool needsFolder = !run || run->takesFolder;
     if (values.option.empty() || values.archivePath.empty() || (needsFolder && values.outputFolder.empty()))
@@ -99,7 +99,7 @@ Outcome Dispatch(const RunValues& values) {
     return RunTrapped(*run, values);
 }
 
-Outcome ArgumentError(const std::string& line) {
+Result ArgumentError(const std::string& line) {
     WriteLine(line);
     PrintUsage();
     return Outcome::ArgumentError;
@@ -109,6 +109,11 @@ void PrintUsage() {
     WriteLine("");
     for (const char* line : texts::Usage) WriteLine(line);
     WriteLine("");
+}
+
+Result Failure(std::string message) {
+    platform::console::WriteError(message);
+    return {Outcome::Failed, std::move(message)};
 }
 
 }  // namespace kestrin::front

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrin::front {
@@ -10,6 +11,15 @@ enum class Outcome {
     Done,           // the work asked for was done
     Failed,         // a run reported an "ERROR: " line
     ArgumentError,  // the arguments were missing or wrong
+};
+
+// What an action came to, with the message of the "ERROR: " line of a failed run, which the
+// entry shows again where nobody sees the console. An outcome alone has no such line.
+struct Result {
+    Result(Outcome reached, std::string message = {}) : outcome(reached), error(std::move(message)) {}
+
+    Outcome outcome;
+    std::string error;
 };
 
 // 0 when the work asked for was done, 1 after an "ERROR: " line, 2 after an argument error.
@@ -28,16 +38,19 @@ struct RunValues {
 // The action of a command line: "-h", "--help", "--version" and, on Windows, "/?" each answer alone;
 // "-l" takes an archive, the other options an archive and a folder, "-e" then chosen entries. A
 // further argument is an argument error.
-Outcome DispatchCommandLine(const std::vector<std::string>& arguments);
+Result DispatchCommandLine(const std::vector<std::string>& arguments);
 
 // Turns the run values into one action: the export run, the import run, the usage text, or an
 // argument error followed by the usage text. Every error raised during a run ends it here, as
 // one "ERROR: " line.
-Outcome Dispatch(const RunValues& values);
+Result Dispatch(const RunValues& values);
 
 void PrintUsage();
 
 // Prints `line` and the usage text: the end of a run whose arguments are wrong.
-Outcome ArgumentError(const std::string& line);
+Result ArgumentError(const std::string& line);
+
+// Writes the "ERROR: " line of `message`: the failed result that carries it.
+Result Failure(std::string message);
 
 }  // namespace kestrin::front

@@ -1,12 +1,14 @@
 #include "front/entry.h"
 
 #include "dialog/option_dialog.h"
+#include "dialog/outcome_dialog.h"
 #include "front/dispatch.h"
 #include "front/messages.h"
 #include "front/texts.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "platform/filesystem.h"
+#include "platform/interrupt.h"
 #include "platform/os_console.h"
 #include "platform/program.h"
 #include "streams/pending_file.h"
@@ -50,7 +52,7 @@ void WriteReadmeWhenMissing() {
 
 // What the program did, and how it came to its end.
 struct Ended {
-    Outcome outcome;
+    Result result;
     Ending ending;
 };
 
@@ -79,7 +81,20 @@ void PauseForEnter() {
     platform::console::WaitForEnter();
 }
 
+// The run's last word: "Done.", or the "ERROR: " line of a failure. Its lines reach their file
+// or pipe before the dialog waits for the user.
+void ShowOutcome(const Result& result) {
+    platform::console::Flush();
+    const bool failed = result.outcome != Outcome::Done;
+    const std::string message = failed ? platform::console::ErrorLine(result.error) : texts::Done;
+    dialog::ShowOutcome({texts::Title, message, failed});
+}
+
 }  // namespace
+
+bool ShowsOutcome(Ending ending, const platform::console::Presence& console) {
+    return ending == Ending::WindowRun && !console.seen;
+}
 
 bool PausesAtExit(Ending ending, const platform::console::Presence& console) {
     switch (ending) {
@@ -96,8 +111,12 @@ int RunProgram(const std::vector<std::string>& arguments, const platform::consol
     WriteReadmeWhenMissing();
     const Ended ended =
         arguments.empty() ? RunOptionWindow() : Ended{DispatchCommandLine(arguments), Ending::CommandLine};
+    const int status = ExitStatus(ended.result.outcome);
+    // The work is done: waiting for the user to read about it changes nothing of its status.
+    platform::KeepStatusOnInterrupt(status);
     if (PausesAtExit(ended.ending, console)) PauseForEnter();
-    return ExitStatus(ended.outcome);
+    if (ShowsOutcome(ended.ending, console)) ShowOutcome(ended.result);
+    return status;
 }
 
 }  // namespace kestrin::front

@@ -22,8 +22,13 @@ enum class Ending {
 // A window closed without a choice has nothing to show.
 bool PausesAtExit(Ending ending, const platform::console::Presence& console);
 
+// Whether the outcome is shown in a dialog of its own at the end: after a run from the window
+// whose lines nobody sees, which would otherwise end without a word.
+bool ShowsOutcome(Ending ending, const platform::console::Presence& console);
+
 // The whole program: the banner and Readme.txt, one dispatch from the command line or the option
-// window, the pause and the exit status, `console` telling who can see the end.
+// window, the pause or the outcome's dialog, and the exit status, `console` telling who can see
+// the end.
 int RunProgram(const std::vector<std::string>& arguments, const platform::console::Presence& console);
 
 }  // namespace kestrin::front

@@ -81,7 +81,7 @@ void ReportAccount(const anvil::ImportAccount& account, const std::string& folde
 }  // namespace
 
 // Chosen entries that choose nothing end the run before its folder is made.
-Outcome ExportRun(const RunValues& values) {
+Result ExportRun(const RunValues& values) {
     Announce(texts::RunKind::Export, values);
     anvil::Archive archive = OpenArchive(values.archivePath);
     const EntryChoices choices(values.chosenEntries);
@@ -98,7 +98,7 @@ Outcome ExportRun(const RunValues& values) {
 }
 
 // Checked as an export checks it; nothing is written.
-Outcome ListRun(const RunValues& values) {
+Result ListRun(const RunValues& values) {
     WriteLine(texts::ListAnnouncement(Shown(platform::FileName(values.archivePath))));
     WriteLine("");
     anvil::Archive archive = OpenArchive(values.archivePath);
@@ -116,7 +116,7 @@ Outcome ListRun(const RunValues& values) {
 }
 
 // A rebuild that cannot start still ends with "Done."; the run has failed all the same.
-Outcome ImportRun(const RunValues& values) {
+Result ImportRun(const RunValues& values) {
     Announce(texts::RunKind::Import, values);
     anvil::Archive archive = OpenArchive(values.archivePath);
     const std::string folder = PrepareFolder(values.outputFolder);
@@ -132,11 +132,11 @@ Outcome ImportRun(const RunValues& values) {
         ReportAccount(rebuilt.Account(), values.outputFolder);
         Finish();
         platform::console::Flush();
-        platform::EndOnInterruptWith(ExitStatus(Outcome::Done));
+        platform::KeepStatusOnInterrupt(ExitStatus(Outcome::Done));
     } catch (const anvil::CannotRebuild& error) {
-        platform::console::WriteError(ErrorMessage(error));
+        Result failed = Failure(ErrorMessage(error));
         Finish();
-        return Outcome::Failed;
+        return failed;
     }
     return Outcome::Done;
 }

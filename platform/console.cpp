@@ -61,6 +61,7 @@ std::size_t PieceEnd(std::string_view text, std::size_t from) {
 void WritePieces(std::string_view text, std::atomic<std::size_t>* written) {
     for (std::size_t from = 0; from < text.size();) {
         const std::size_t end = PieceEnd(text, from);
+        const os::PieceTurn turn(end - from);
         const std::size_t taken = os::WriteStandardOutput(text.substr(from, end - from));
         if (taken < end - from) return;
         from = end;
@@ -68,12 +69,24 @@ void WritePieces(std::string_view text, std::atomic<std::size_t>* written) {
     }
 }
 
+// Writes the lines that wait, in the caller's turn.
+void WriteWaiting() {
+    const std::size_t end = waiting.end.load();
+    if (end == 0) return;
+    WritePieces(std::string_view(waiting.bytes.data(), end), &waiting.written);
+    // In this order: between the two, an interrupt finds nothing left to write.
+    waiting.end.store(0);
+    waiting.written.store(0);
+}
+
 }  // namespace
 
 void WriteLine(std::string_view line) {
+    // An interrupt that has begun keeps the turn: no line follows the one of the file it removes.
+    const os::OutputTurn turn;
     auto& output = Output();
     const std::size_t size = line.size() + os::LineBreak.size();
-    if (waiting.end.load() + size > Capacity) Flush();
+    if (waiting.end.load() + size > Capacity) WriteWaiting();
     const auto now = Clock::now();
     if (size > Capacity) {
         // Longer than the buffer holds (a very long path): written at once.
@@ -86,33 +99,31 @@ void WriteLine(std::string_view line) {
     std::memcpy(waiting.bytes.data() + end, line.data(), line.size());
     std::memcpy(waiting.bytes.data() + end + line.size(), os::LineBreak.data(), os::LineBreak.size());
     waiting.end.store(end + size);
-    if (output.toTerminal || now - output.oldestLine >= LongestWait) Flush();
+    if (output.toTerminal || now - output.oldestLine >= LongestWait) WriteWaiting();
 }
 
-void WriteError(std::string_view message) { WriteLine(std::string(ErrorPrefix).append(message)); }
+std::string ErrorLine(std::string_view message) { return std::string(ErrorPrefix).append(message); }
+
+void WriteError(std::string_view message) { WriteLine(ErrorLine(message)); }
 
 void Flush() {
     const os::OutputTurn turn;
-    const std::size_t end = waiting.end.load();
-    if (end == 0) return;
-    WritePieces(std::string_view(waiting.bytes.data(), end), &waiting.written);
-    // In this order: between the two, an interrupt finds nothing left to write.
-    waiting.end.store(0);
-    waiting.written.store(0);
+    WriteWaiting();
 }
 
 void FlushBeforeCopy(int64_t bytes) {
     if (bytes >= LongCopyBytes) Flush();
 }
 
+bool HoldLinesOnInterrupt() noexcept { return os::TakeOutputTurnOnInterrupt(); }
+
 void WriteWaitingLinesOnInterrupt() noexcept {
-    if (!os::TakeOutputTurnOnInterrupt()) return;
     const std::size_t written = waiting.written.load();
     const std::size_t end = waiting.end.load();
     if (written < end) os::WriteStandardOutputOnInterrupt(std::string_view(waiting.bytes.data() + written, end - written));
 }
 
-Presence AskPresence() { return {os::ConsoleIsOwnedAlone(), os::ConsoleIsAnswerable()}; }
+Presence AskPresence() { return {os::ConsoleIsOwnedAlone(), os::ConsoleIsAnswerable(), os::ConsoleIsSeen()}; }
 
 void BringToFront() { os::BringConsoleToFront(); }
 

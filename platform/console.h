@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kestrin::platform::console {
@@ -10,8 +11,11 @@ namespace kestrin::platform::console {
 // further line comes, nor past FlushBeforeCopy, WaitForEnter, Flush or an interrupt.
 void WriteLine(std::string_view line);
 
-// Writes "ERROR: " followed by `message` as one line: the form of every failure reported to
-// the user, whichever layer reports it.
+// "ERROR: " followed by `message`: the line of every failure reported to the user, whichever
+// layer reports it.
+std::string ErrorLine(std::string_view message);
+
+// Writes ErrorLine(message).
 void WriteError(std::string_view message);
 
 // Every line written so far reaches the OS.
@@ -21,9 +25,16 @@ void Flush();
 // so that the line announcing it is seen while it runs.
 void FlushBeforeCopy(int64_t bytes);
 
-// For the interrupt handlers, right before the process ends: the lines that still wait reach
-// standard output, unless it takes nothing for a moment (a reader that stopped reading must not
-// keep the process alive). Safe in a POSIX signal handler.
+// For the interrupt handlers, as the interrupt begins: from then on no line is queued (a writer
+// on another thread waits until the process ends), so the last line that waits is one written
+// before the interrupt, the line of the file it removes. False when the console's own writer
+// keeps standard output for too long (a write that a stuck reader blocks): the handler then
+// writes nothing. Safe in a POSIX signal handler.
+bool HoldLinesOnInterrupt() noexcept;
+
+// For the interrupt handlers, after HoldLinesOnInterrupt gave true, right before the process ends:
+// the lines that still wait reach standard output, unless it takes nothing for a moment (a reader
+// that stopped reading must not keep the process alive). Safe in a POSIX signal handler.
 void WriteWaitingLinesOnInterrupt() noexcept;
 
 // What the OS tells about the console, for the decision whether to wait for ENTER at the end.
@@ -35,6 +46,10 @@ struct Presence {
     // and its window is visible (on POSIX both are a terminal). Not so under a hidden parent, in
     // a script whose output goes to a file or pipe, or without a console.
     bool answerable = false;
+    // Someone sees the lines: standard output is the console and its window is visible (on POSIX
+    // a terminal). Not so under a hidden parent, with the output going to a file or pipe, or
+    // without a console.
+    bool seen = false;
 };
 Presence AskPresence();
 

@@ -41,9 +41,10 @@ public:
 // Windows. No file is created once an interrupt has begun.
 void RemoveFilesOnInterrupt();
 
-// From now on the work is done and nothing waits to be removed: an interrupt writes the console
-// lines still waiting and ends the process with `status`, the outcome of the work, instead of as
-// an interrupted program.
-void EndOnInterruptWith(int status);
+// Once the program's work is over, with the status the program ends with: an interrupt from then
+// on (after the "Done." of a rebuilt archive put in place, at the closing prompt, or over the
+// outcome's dialog) writes the lines that wait and ends the program with that status instead of
+// as an interrupted one. The work was done; no file is being written any more.
+void KeepStatusOnInterrupt(int status);
 
 }  // namespace kestrin::platform

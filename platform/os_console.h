@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
+
+#include "platform/interrupt.h"
 
 // The console services and conventions that differ per OS, used by the console layer; the front
 // end takes the line break and the help switch too.
@@ -22,14 +25,30 @@ std::size_t WriteStandardOutput(std::string_view text);
 // takes nothing for a moment. Safe in a POSIX signal handler.
 void WriteStandardOutputOnInterrupt(std::string_view text) noexcept;
 
-// Held while the console writes the lines that wait. Where an interrupt handler runs on a thread
-// of its own (Windows), the handler takes the turn as well, so that no line is written twice.
+// Held while the console queues a line or writes the lines that wait. Where an interrupt handler
+// runs on a thread of its own (Windows), the handler takes the turn as well, so that no line is
+// written twice, and keeps it, so that none is queued once it has begun.
 class OutputTurn {
 public:
     OutputTurn();
     OutputTurn(const OutputTurn&) = delete;
     OutputTurn& operator=(const OutputTurn&) = delete;
     ~OutputTurn();
+};
+
+// Held while one piece of `size` bytes is written and counted as written. Where the handler
+// interrupts the writing thread itself (POSIX), the interrupts wait meanwhile, so that the handler
+// never writes again a piece that the OS took but that was not yet counted. The turn starts once
+// standard output takes a piece of that size at once, so that a reader that stopped reading does
+// not keep the interrupts away; a larger piece goes without it.
+class PieceTurn {
+public:
+    explicit PieceTurn(std::size_t size);
+    PieceTurn(const PieceTurn&) = delete;
+    PieceTurn& operator=(const PieceTurn&) = delete;
+
+private:
+    std::optional<InterruptsHeld> held_;
 };
 
 // The interrupt handler's turn, kept until the process ends. False when the console keeps its
@@ -42,6 +61,7 @@ bool StandardOutputIsTerminal();
 
 bool ConsoleIsOwnedAlone();
 bool ConsoleIsAnswerable();
+bool ConsoleIsSeen();
 void BringConsoleToFront();
 
 // Drops the keys typed into the console that no one has read yet.

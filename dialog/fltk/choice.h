@@ -16,6 +16,11 @@ constexpr int ChoiceChannel = 3;
 // kestrin-window's exit status when there is no display to show the window on.
 constexpr int NoDisplayStatus = 3;
 
+// Started with one of these and two texts, the caption and the message, kestrin-window shows the
+// outcome of a run instead, in a dialog of its own, and sends nothing.
+constexpr std::string_view DoneSwitch = "--done";
+constexpr std::string_view FailedSwitch = "--failed";
+
 // Each value ends with a zero byte, which no path holds.
 std::string EncodeChoice(const Choice& choice);
 

@@ -7,6 +7,7 @@
 #include <FL/Fl_JPEG_Image.H>
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/Fl_PNG_Image.H>
+#include <FL/fl_ask.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "dialog/fltk/labels.h"
@@ -229,19 +232,48 @@ private:
     Fl_Button* importButton_ = nullptr;
 };
 
-}  // namespace
-
-std::optional<Choice> ShowOptionWindow(const OptionTexts& texts) {
-    // Without a display FLTK would end the process itself, with its own message; the program
-    // answers with its own line instead. FLTK then works on the display opened here.
+// Opens the display that FLTK then works on, in the look of the program's windows. Without a
+// display FLTK would end the process itself, with its own message; the program answers with its
+// own line instead.
+Display* OpenDisplay() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) throw NoDisplay();
     fl_open_display(display);
     Fl::scheme("gtk+");
+    return display;
+}
+
+// A message label draws "@" as the start of a symbol; "@@" is the character itself.
+std::string WithoutSymbols(std::string_view text) {
+    std::string shown;
+    for (const char c : text) shown.append(c == '@' ? "@@" : std::string(1, c));
+    return shown;
+}
+
+}  // namespace
+
+std::optional<Choice> ShowOptionWindow(const OptionTexts& texts) {
+    Display* display = OpenDisplay();
     FltkOptionWindow window(texts, Scale(DesktopDpi(display)));
     VisualOption form(window);
     window.ShowModal(form);
     return form.Chosen();
+}
+
+void ShowOutcome(const OutcomeTexts& outcome) {
+    const Scale scale(DesktopDpi(OpenDisplay()));
+    // The desktop knows the dialog by the option window's class and icon; FLTK copies the icon.
+    Fl_Window::default_xclass(WindowClass);
+    const Fl_PNG_Image icon("kestrin.png", IconBytes, static_cast<int>(IconSize));
+    Fl_Window::default_icon(&icon);
+    fl_message_title(std::string(outcome.caption).c_str());
+    fl_message_font(FL_HELVETICA, scale.FontSize());
+    // "%s" alone: FLTK takes the text as it is, of any length.
+    const std::string message = WithoutSymbols(outcome.message);
+    if (outcome.failed)
+        fl_alert("%s", message.c_str());
+    else
+        fl_message("%s", message.c_str());
 }
 
 }  // namespace kestrin::dialog::fltk

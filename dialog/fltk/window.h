@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "dialog/option_dialog.h"
+#include "dialog/outcome_dialog.h"
 
 namespace kestrin::dialog::fltk {
 
@@ -10,5 +11,9 @@ namespace kestrin::dialog::fltk {
 // button completes or the user closes it. Raises NoDisplay, having shown nothing, when there is
 // no display to show it on.
 std::optional<Choice> ShowOptionWindow(const OptionTexts& texts);
+
+// ShowOutcome of the tool, inside kestrin-window: FLTK's message dialog, until the user closes
+// it. Raises NoDisplay, having shown nothing, when there is no display to show it on.
+void ShowOutcome(const OutcomeTexts& outcome);
 
 }  // namespace kestrin::dialog::fltk

@@ -1,8 +1,12 @@
 // kestrin-window: the option window of the Linux build, in a program of its own so that the
 // command-line tool links no window library. The tool starts it with the caption, the credit
 // line and the web address; the choice of a completed button goes back through ChoiceChannel.
+// After a run chosen there, the tool may start it once more with DoneSwitch or FailedSwitch, the
+// caption and the message, to show the run's outcome.
 
 #include <fcntl.h>
+
+#include <string_view>
 
 #include "dialog/fltk/choice.h"
 #include "dialog/fltk/window.h"
@@ -11,12 +15,17 @@
 using namespace kestrin::dialog;
 
 int main(int argc, char** argv) {
-    // Only the tool starts this program, always with the three texts.
+    // Only the tool starts this program, always with three arguments.
     if (argc != 4) return 2;
     // Programs the window starts, the desktop's opener for the link, must not hold the channel
     // open: the tool reads it to its end.
     ::fcntl(fltk::ChoiceChannel, F_SETFD, FD_CLOEXEC);
     try {
+        const std::string_view first = argv[1];
+        if (first == fltk::DoneSwitch || first == fltk::FailedSwitch) {
+            fltk::ShowOutcome({argv[2], argv[3], first == fltk::FailedSwitch});
+            return 0;
+        }
         // The window is gone when the choice goes; the tool runs it once this program has ended.
         if (const auto choice = fltk::ShowOptionWindow({argv[1], argv[2], argv[3]}))
             // A tool that is gone takes no choice: there is nobody left to run it.

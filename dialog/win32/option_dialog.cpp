@@ -51,24 +51,10 @@ GdiObject<HFONT> NewFont(int dpi, bool bold, bool italic, bool underline) {
 // A caption drawn straight on the picture, so that the picture shows around its letters.
 struct Label {
     std::wstring text;
-    RECT bounds;  // as designed; it grows to the text when a wider font needs more room
+    form::Bounds designed;  // it grows to the text when a wider font needs more room
     COLORREF color;
-    HFONT font;
+    const GdiObject<HFONT>* font;  // one of the window's, made again for each DPI
 };
-
-// The area a label takes: its designed bounds, grown to its text in its font.
-RECT LabelArea(HWND window, const Label& label) {
-    const HDC dc = ::GetDC(window);
-    const HGDIOBJ previous = ::SelectObject(dc, label.font);
-    SIZE text{};
-    ::GetTextExtentPoint32W(dc, label.text.c_str(), static_cast<int>(label.text.size()), &text);
-    ::SelectObject(dc, previous);
-    ::ReleaseDC(window, dc);
-    RECT area = label.bounds;
-    area.right = std::max(area.right, area.left + text.cx);
-    area.bottom = std::max(area.bottom, area.top + text.cy);
-    return area;
-}
 
 void RegisterWindowClass(WNDPROC procedure) {
     WNDCLASSEXW windowClass{};
@@ -88,17 +74,15 @@ void RegisterWindowClass(WNDPROC procedure) {
 }
 
 // The option window in Win32: a fixed dialog-border window, centred on the work area, with the
-// picture, the two labels painted over it and the two push buttons.
+// picture, the two labels painted over it and the two push buttons. Laid out at the DPI of the
+// screen, and again at the DPI of each monitor it is moved to.
 class Win32OptionWindow final : public OptionWindow {
 public:
     explicit Win32OptionWindow(const OptionTexts& texts)
         : dpi_(ScreenDpi()),
-          font_(NewFont(dpi_, false, false, false)),
-          boldFont_(NewFont(dpi_, true, false, false)),
-          hoverFont_(NewFont(dpi_, true, true, true)),
           picture_(win32::DecodePicture(PictureBytes, PictureSize)),
-          creditLabel_{Widen(LabelCaption(texts.credit)), Scaled(form::CreditLabel), RGB(0, 0, 0), boldFont_.get()},
-          webLink_{Widen(LabelCaption(texts.webAddress)), Scaled(form::WebLink), LinkColor, boldFont_.get()} {
+          creditLabel_{Widen(LabelCaption(texts.credit)), form::CreditLabel, RGB(0, 0, 0), &boldFont_},
+          webLink_{Widen(LabelCaption(texts.webAddress)), form::WebLink, LinkColor, &boldFont_} {
         RegisterWindowClass(&Win32OptionWindow::WindowProcedure);
         RECT frame = Scaled(RECT{0, 0, ClientWidth, ClientHeight});
         ::AdjustWindowRectEx(&frame, WindowStyle, FALSE, 0);
@@ -113,8 +97,9 @@ public:
         // Wine without an X display to draw on creates no window.
         if (window_ == nullptr) throw NoDisplay();
         // Created in tab order: Export first.
-        exportButton_ = NewButton(form::ExportButton, form::ExportCaption, ExportId);
-        importButton_ = NewButton(form::ImportButton, form::ImportCaption, ImportId);
+        exportButton_ = NewButton(form::ExportCaption, ExportId);
+        importButton_ = NewButton(form::ImportCaption, ImportId);
+        LayOut(dpi_);
     }
 
     Win32OptionWindow(const Win32OptionWindow&) = delete;
@@ -153,12 +138,12 @@ public:
     std::string LinkCaption() const override { return Narrow(webLink_.text); }
 
     void SetLinkStyle(LinkStyle style) override {
-        const HFONT font = style == LinkStyle::BoldItalicUnderline ? hoverFont_.get() : boldFont_.get();
+        const GdiObject<HFONT>* font = style == LinkStyle::BoldItalicUnderline ? &hoverFont_ : &boldFont_;
         if (font == webLink_.font) return;
-        RECT before = LabelArea(window_, webLink_);
+        RECT before = AreaOf(webLink_);
         webLink_.font = font;
         ::InvalidateRect(window_, &before, FALSE);
-        const RECT after = LabelArea(window_, webLink_);
+        const RECT after = AreaOf(webLink_);
         ::InvalidateRect(window_, &after, FALSE);
     }
 
@@ -179,18 +164,58 @@ private:
                 ::MulDiv(designed.right, dpi_, DesignDpi), ::MulDiv(designed.bottom, dpi_, DesignDpi)};
     }
 
-    HWND NewButton(const form::Bounds& designed, const char* caption, int id) {
-        const RECT bounds = Scaled(designed);
-        const HWND button = ::CreateWindowExW(
-            0, L"BUTTON", Widen(caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, bounds.left,
-            bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, window_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
-        ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        return button;
+    // Placed by LayOut.
+    HWND NewButton(const char* caption, int id) {
+        return ::CreateWindowExW(0, L"BUTTON", Widen(caption).c_str(),
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, window_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
+                                 nullptr);
+    }
+
+    // The fonts and the controls' places at `dpi`, the form as designed scaled to it; the frame
+    // around them is the caller's.
+    void LayOut(int dpi) {
+        dpi_ = dpi;
+        GdiObject<HFONT> font = NewFont(dpi, false, false, false);
+        for (const auto& [button, designed] : {std::pair{exportButton_, form::ExportButton},
+                                                std::pair{importButton_, form::ImportButton}}) {
+            const RECT bounds = Scaled(designed);
+            ::SetWindowPos(button, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
+                           bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        }
+        // The buttons' earlier font goes once they no longer draw with it; the labels find theirs
+        // through the members.
+        font_ = std::move(font);
+        boldFont_ = NewFont(dpi, true, false, false);
+        hoverFont_ = NewFont(dpi, true, true, true);
+    }
+
+    // Moved to a monitor of another DPI: the layout again, in the frame Windows suggests.
+    void DpiChanged(int dpi, const RECT& suggested) {
+        LayOut(dpi);
+        ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                       suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    }
+
+    // The area a label takes: its designed bounds at the window's DPI, grown to its text in its
+    // font.
+    RECT AreaOf(const Label& label) const {
+        const HDC dc = ::GetDC(window_);
+        const HGDIOBJ previous = ::SelectObject(dc, label.font->get());
+        SIZE text{};
+        ::GetTextExtentPoint32W(dc, label.text.c_str(), static_cast<int>(label.text.size()), &text);
+        ::SelectObject(dc, previous);
+        ::ReleaseDC(window_, dc);
+        RECT area = Scaled(label.designed);
+        area.right = std::max(area.right, area.left + text.cx);
+        area.bottom = std::max(area.bottom, area.top + text.cy);
+        return area;
     }
 
     bool OverLink(POINT point) const {
-        const RECT area = LabelArea(window_, webLink_);
+        const RECT area = AreaOf(webLink_);
         return ::PtInRect(&area, point) != FALSE;
     }
 
@@ -207,8 +232,8 @@ private:
         PaintPicture(dc);
         ::SetBkMode(dc, TRANSPARENT);
         for (const Label* label : {&creditLabel_, &webLink_}) {
-            RECT area = LabelArea(window_, *label);
-            const HGDIOBJ previous = ::SelectObject(dc, label->font);
+            RECT area = AreaOf(*label);
+            const HGDIOBJ previous = ::SelectObject(dc, label->font->get());
             ::SetTextColor(dc, label->color);
             ::DrawTextW(dc, label->text.c_str(), static_cast<int>(label->text.size()), &area,
                         DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
@@ -228,13 +253,20 @@ private:
         }
         BITMAP size{};
         ::GetObjectW(picture_.get(), sizeof size, &size);
+        const int width = ::MulDiv(size.bmWidth, dpi_, DesignDpi);
+        const int height = ::MulDiv(size.bmHeight, dpi_, DesignDpi);
         const HDC source = ::CreateCompatibleDC(dc);
         const HGDIOBJ previous = ::SelectObject(source, picture_.get());
         ::SetStretchBltMode(dc, HALFTONE);
-        ::StretchBlt(dc, 0, 0, ::MulDiv(size.bmWidth, dpi_, DesignDpi), ::MulDiv(size.bmHeight, dpi_, DesignDpi),
-                     source, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+        ::StretchBlt(dc, 0, 0, width, height, source, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
         ::SelectObject(source, previous);
         ::DeleteDC(source);
+        // A frame that Windows suggested at another DPI can leave the client area a few pixels
+        // larger than the picture (Wine scales no frame): the form's colour fills the rest.
+        const RECT right{width, 0, client.right, client.bottom};
+        const RECT below{0, height, width, client.bottom};
+        for (const RECT* rest : {&right, &below})
+            ::FillRect(dc, rest, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     }
 
     void MouseMoved(POINT point) {
@@ -299,6 +331,8 @@ private:
                 linkPressed_ = false;
                 return 0;
             case WM_ACTIVATE: Activated(LOWORD(wParam) != WA_INACTIVE); return 0;
+            // Both halves hold the same DPI: Windows scales evenly.
+            case WM_DPICHANGED: DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
             case DM_GETDEFID: {
                 // Enter, through the dialog keys, presses the button that has the focus.
                 const HWND focused = ::GetFocus();

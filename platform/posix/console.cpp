@@ -2,6 +2,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <limits.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -42,12 +44,24 @@ OutputTurn::OutputTurn() = default;
 OutputTurn::~OutputTurn() = default;
 bool TakeOutputTurnOnInterrupt() noexcept { return true; }
 
+// A pipe that reports room takes a piece of up to PIPE_BUF bytes without blocking; a terminal
+// or a file takes a line's piece at once as well.
+PieceTurn::PieceTurn(std::size_t size) {
+    if (size > PIPE_BUF) return;
+    pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+    while (::poll(&ready, 1, -1) < 0)
+        if (errno != EINTR) return;
+    held_.emplace();
+}
+
 bool StandardOutputIsTerminal() { return IsTerminal(STDOUT_FILENO); }
 
 // A terminal stays open when its program ends: nothing is lost without a pause.
 bool ConsoleIsOwnedAlone() { return false; }
 
 bool ConsoleIsAnswerable() { return IsTerminal(STDIN_FILENO) && IsTerminal(STDOUT_FILENO); }
+
+bool ConsoleIsSeen() { return IsTerminal(STDOUT_FILENO); }
 
 // A terminal's window belongs to the desktop, not to the program.
 void BringConsoleToFront() {}

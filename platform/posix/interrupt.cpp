@@ -16,9 +16,10 @@ namespace {
 
 InterruptRegistry<char, PATH_MAX> registry;
 
-// The status an interrupt ends the process with once the work is done; none before.
-constexpr int WorkNotDone = -1;
-std::atomic<int> statusOfDoneWork{WorkNotDone};
+// The status an interrupt ends the program with once its work is over.
+constexpr int NoStatus = -1;
+std::atomic<int> keptStatus{NoStatus};
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
 
 // How many InterruptsHeld live: a hold inside another must not let interrupts through at its end.
 int holds = 0;
@@ -32,9 +33,10 @@ sigset_t Interrupts() {
 
 // The lines already queued follow the removals: every file left has had its line.
 extern "C" void RemoveAndEnd(int signal) {
+    const bool linesHeld = console::HoldLinesOnInterrupt();
     registry.ForEach([](const char* path) { ::unlink(path); });
-    console::WriteWaitingLinesOnInterrupt();
-    if (const int status = statusOfDoneWork.load(); status != WorkNotDone) ::_exit(status);
+    if (linesHeld) console::WriteWaitingLinesOnInterrupt();
+    if (const int status = keptStatus.load(); status != NoStatus) ::_exit(status);
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
@@ -57,8 +59,6 @@ InterruptsHeld::~InterruptsHeld() {
     ::sigprocmask(SIG_UNBLOCK, &signals, nullptr);
 }
 
-void EndOnInterruptWith(int status) { statusOfDoneWork.store(status); }
-
 void RemoveFilesOnInterrupt() {
     struct sigaction action {};
     action.sa_handler = RemoveAndEnd;
@@ -70,5 +70,7 @@ void RemoveFilesOnInterrupt() {
         ::sigaction(signal, &action, nullptr);
     }
 }
+
+void KeepStatusOnInterrupt(int status) { keptStatus.store(status); }
 
 }  // namespace kestrin::platform

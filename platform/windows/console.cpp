@@ -81,6 +81,9 @@ void WriteStandardOutputOnInterrupt(std::string_view text) noexcept {
 OutputTurn::OutputTurn() { outputTurn.lock(); }
 OutputTurn::~OutputTurn() { outputTurn.unlock(); }
 
+// The handler waits for the output turn, held around every piece already.
+PieceTurn::PieceTurn(std::size_t) {}
+
 bool TakeOutputTurnOnInterrupt() noexcept { return outputTurn.try_lock_for(LongestTurnWait); }
 
 bool StandardOutputIsTerminal() { return IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE)); }
@@ -93,11 +96,12 @@ bool ConsoleIsOwnedAlone() {
     return ::GetConsoleProcessList(processes, 2) == 1;
 }
 
-bool ConsoleIsAnswerable() {
+bool ConsoleIsSeen() {
     const HWND window = ::GetConsoleWindow();
-    return window != nullptr && ::IsWindowVisible(window) && IsConsole(::GetStdHandle(STD_INPUT_HANDLE)) &&
-           IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE));
+    return window != nullptr && ::IsWindowVisible(window) && IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE));
 }
+
+bool ConsoleIsAnswerable() { return ConsoleIsSeen() && IsConsole(::GetStdHandle(STD_INPUT_HANDLE)); }
 
 // The option window, gone by now, stood in front of the console: the run's progress and its
 // prompt would stay hidden behind whatever comes to the front instead.

@@ -18,11 +18,10 @@ InterruptRegistry<wchar_t, win::LongestPath> registry;
 // the process: once an interrupt has begun, no new file appears. A hold may lie inside another.
 std::recursive_mutex creating;
 
-// The status an interrupt ends the process with once the work is done; none before.
-constexpr int WorkNotDone = -1;
-std::atomic<int> statusOfDoneWork{WorkNotDone};
+// Windows console programs end with STATUS_CONTROL_C_EXIT on Ctrl+C, so that a script sees the
+// run did not finish; once the work is over, with the status kept.
+std::atomic<UINT> endStatus{STATUS_CONTROL_C_EXIT};
 
-// Windows console programs end this way on Ctrl+C, so that a script sees the run did not finish.
 BOOL WINAPI RemoveAndEnd(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
@@ -30,12 +29,15 @@ BOOL WINAPI RemoveAndEnd(DWORD event) {
         case CTRL_CLOSE_EVENT: break;
         default: return FALSE;
     }
+    // The creation first: a hold of the program's own may be writing lines (the end of a rebuild),
+    // which it must be able to finish. Then the program queues no further line, so the last one
+    // names the file removed below.
     creating.lock();
+    const bool linesHeld = console::HoldLinesOnInterrupt();
     registry.ForEach([](const wchar_t* path) { ::DeleteFileW(path); });
-    console::WriteWaitingLinesOnInterrupt();
+    if (linesHeld) console::WriteWaitingLinesOnInterrupt();
     // The program goes on while this handler runs: it has to end here, before its next step.
-    const int status = statusOfDoneWork.load();
-    ::TerminateProcess(::GetCurrentProcess(), status == WorkNotDone ? STATUS_CONTROL_C_EXIT : static_cast<UINT>(status));
+    ::TerminateProcess(::GetCurrentProcess(), endStatus.load());
     return TRUE;
 }
 
@@ -49,8 +51,8 @@ InterruptsHeld::InterruptsHeld() { creating.lock(); }
 
 InterruptsHeld::~InterruptsHeld() { creating.unlock(); }
 
-void EndOnInterruptWith(int status) { statusOfDoneWork.store(status); }
-
 void RemoveFilesOnInterrupt() { ::SetConsoleCtrlHandler(RemoveAndEnd, TRUE); }
+
+void KeepStatusOnInterrupt(int status) { endStatus.store(static_cast<UINT>(status)); }
 
 }  // namespace kestrin::platform

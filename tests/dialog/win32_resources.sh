@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # kestrin.exe's resources as Windows reads them, decompiled by the resource compiler: the
-# manifest's dependency on the themed common controls beside DPI awareness, the icon in every
-# size from 16 to 256, and the version resource: the version of the build, the short
+# manifest's dependency on the themed common controls beside per-monitor DPI awareness, the icon
+# in every size from 16 to 256, and the version resource: the version of the build, the short
 # description Task Manager shows, the company and LICENSE's copyright line.
 #   win32_resources.sh <windres> <kestrin.exe> <version, e.g. 1.0.0>
 set -uo pipefail
@@ -23,7 +23,10 @@ for attribute in 'type="win32"' 'name="Microsoft.Windows.Common-Controls"' 'vers
   'processorArchitecture="*"' 'publicKeyToken="6595b64144ccf1df"'; do
   grep -qF "$attribute" <<<"$identity" || fail "the common-controls dependency lacks $attribute: $identity"
 done
-grep -qE '<dpiAware [^>]*>true</dpiAware>' <<<"$manifest" || fail "the manifest no longer declares DPI awareness"
+# Per monitor: version 2 where Windows knows it, the first version and true/pm for the systems before.
+grep -qE '<dpiAware [^>]*>true/pm</dpiAware>' <<<"$manifest" || fail "the manifest declares no DPI awareness per monitor"
+grep -qE '<dpiAwareness [^>]*>PerMonitorV2, PerMonitor</dpiAwareness>' <<<"$manifest" ||
+  fail "the manifest declares no per-monitor DPI awareness of version 2"
 
 # The icon group's entries: "width height colors pad" as octal bytes, 0 standing for 256.
 sizes=$(sed -n '/RT_GROUP_ICON/,/^END/p' <<<"$resources" | grep -oE '^ *"\\[0-7]{3}' | sed 's/^ *"\\//' |

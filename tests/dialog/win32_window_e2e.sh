@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The option window of kestrin.exe under Wine in an X server of its own (Xvfb): size and
-# picture, the link's hover style, a cancelled picker by mouse and keyboard, closing without a
-# choice, a completed export through the OS's pickers, and the answer when there is no display at
-# all; then in a shown console of its own, the closing prompt of a command line and of a run from
-# the window, and none for a window closed without a choice; each with its exit status.
+# picture, its layout on a monitor of another DPI, the link's hover style, a cancelled picker by
+# mouse and keyboard, closing without a choice, a completed export through the OS's pickers, and
+# the answer when there is no display at all. Runs from the window that nobody's console shows
+# (output to a file, or a parent's CREATE_NO_WINDOW) end with a message box of their outcome.
+# Then in a shown console of its own, the closing prompt of a command line and of a run from the
+# window, and no box, none for a window closed without a choice, and Ctrl+C at the prompt; each
+# with its exit status.
 #   win32_window_e2e.sh <wine-run> <wine prefix> <kestrin.exe> <sample.forge> <picture.jpg> <artefact folder>
-#                       <make_bench_archive.exe>
+#                       <make_bench_archive.exe> <win32_probe.exe>
 set -uo pipefail
 wine_run=$1
 prefix=$2
@@ -14,6 +17,7 @@ sample=$4
 picture=$5
 artefacts=$6
 make_bench_archive=$7
+probe=$8
 
 # Polls wait up to 60 s: Wine starts slowly on a loaded machine.
 patience=60
@@ -50,6 +54,32 @@ start_kestrin() {
   kestrin_pid=$!
   window=$(eventually xdotool search --onlyvisible --name '^Kestrin Tool \[PC\]$' | head -n 1)
   [ -n "$window" ] || fail "the window did not appear"
+}
+
+# The same through a launcher that starts it with CREATE_NO_WINDOW: a console of its own that
+# nobody sees, where its lines go.
+start_hidden() {
+  rm -f "$tmp/out"
+  (cd "$tmp/work" && exec "$wine_run" "$prefix" "$probe" start-hidden "Z:${kestrin//\//\\}" </dev/null >"$tmp/out" 2>>"$tmp/err") &
+  kestrin_pid=$!
+  window=$(eventually xdotool search --onlyvisible --name '^Kestrin Tool \[PC\]$' | head -n 1)
+  [ -n "$window" ] || fail "the window did not appear"
+}
+
+# The message box of a run's outcome: its title and texts as the probe reads them inside Wine.
+box_texts() { "$wine_run" "$prefix" "$probe" texts 'Kestrin Tool [PC]' 2>>"$tmp/err" | tr -d '\r'; }
+box_shown() { [ -n "$(box_texts)" ]; }
+# Waits for the box, checks that it holds `message` and closes it with Return.
+box_says() {
+  local what=$1 message=$2 texts box
+  eventually box_shown || fail "$what: no message box"
+  texts=$(box_texts)
+  [ "$(head -n 1 <<<"$texts")" = "Kestrin Tool [PC]" ] || fail "$what: the box is titled [$(head -n 1 <<<"$texts")]"
+  grep -qxF -- "$message" <<<"$texts" || fail "$what: the box does not say [$message]: [$texts]"
+  kill -0 "$kestrin_pid" 2>/dev/null || fail "$what: the program ended without waiting for its box"
+  box=$(xdotool search --onlyvisible --name '^Kestrin Tool \[PC\]$' | head -n 1)
+  import -window root "$artefacts/outcome-box-${what// /-}.png"
+  xdotool windowfocus --sync "$box" key Return
 }
 
 # Waits for the program to end; fails unless it ends with the expected exit status (0 unless given).
@@ -116,6 +146,21 @@ for key in Return KP_Enter; do
   xdotool windowfocus --sync "$picker" key Escape
   eventually picker_gone || fail "the archive picker did not close after $key"
 done
+# --- Moved to a monitor of 144 DPI, as Windows tells it: the window takes the frame Windows
+# suggests and lays its controls out half as large again, as at a start at that DPI. -------------
+dpi=$("$wine_run" "$prefix" "$probe" dpi-changed 'Kestrin Tool [PC]' 144 2>>"$tmp/err" | tr -d '\r')
+suggested=$(sed -n 's/^suggested //p' <<<"$dpi")
+[ -n "$suggested" ] && [ "$(sed -n 's/^frame //p' <<<"$dpi")" = "0 0 $suggested" ] ||
+  fail "144 DPI: the window did not take the frame Windows suggests: [$dpi]"
+grep -qx 'Export 12 275 113 37' <<<"$dpi" && grep -qx 'Import 566 275 112 37' <<<"$dpi" ||
+  fail "144 DPI: the buttons are not where the layout puts them at 144 DPI: [$dpi]"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$artefacts/window-144dpi.png"
+# Wine scales no frame: the client area comes out larger than the picture, and is painted all the
+# same, to its far corner.
+corner=$(convert "$artefacts/window-144dpi.png" -format "%[pixel:p{$((WIDTH - 1)),$((HEIGHT - 1))}]" info:)
+[ "$corner" != "black" ] && [ "$corner" != "srgb(0,0,0)" ] || fail "144 DPI: the client area is not painted to its corner"
+
 xdotool windowfocus --sync "$window" key Escape
 expect_end "closing the window"
 console_is "$banner" || fail "closing the window: console differs"
@@ -136,10 +181,12 @@ answer_pickers() {
   xdotool key Return
 }
 
-# Its output goes to a file, where nobody sees a prompt: the program ends by itself.
+# Its output goes to a file, where nobody sees a prompt: the program shows its outcome in a box
+# and ends once the box is closed.
 start_kestrin
 xdotool windowfocus --sync "$window" key space
 answer_pickers Export
+box_says "export to a file" "Done."
 expect_end "after the export"
 files=$'0-readme\n1-levels_level1.bin\n2-sounds_intro.wav\n3-m\xc3\xbasica.ogg\n4-empty'
 exported=$(while IFS= read -r name; do printf 'Exporting %s.data\n' "$name"; done <<<"$files")
@@ -149,15 +196,28 @@ for name in $'0-readme' $'1-levels_level1.bin' $'4-empty'; do
   [ -f "$tmp/work/out/$name.data" ] || fail "export: $name.data is missing"
 done
 
-# --- An import that fails, the rebuilt archive's name taken by a folder: its ERROR line, then 1. -
+# --- An import that fails, the rebuilt archive's name taken by a folder: its ERROR line in the
+# box too, then 1. The lines are in the file before the box waits. ------------------------------
 mkdir "$tmp/work/sample.forge.NEW"
 start_kestrin
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove "$((X + 414))" "$((Y + 195))" click 1
 answer_pickers Import
+eventually box_shown || fail "failed import: no message box"
+error_line=$(tr -d '\r' <"$tmp/out" | grep '^ERROR: ') || fail "failed import: no ERROR line"
+box_says "failed import to a file" "$error_line"
 expect_end "after the failed import" 1
-grep -q '^ERROR: ' <(tr -d '\r' <"$tmp/out") || fail "failed import: no ERROR line"
 rmdir "$tmp/work/sample.forge.NEW"
+
+# --- A launcher that starts it with CREATE_NO_WINDOW: its console is hidden, the box shows. -----
+rm -rf "$tmp/work/out"
+mkdir -p "$tmp/work/out"
+start_hidden
+xdotool windowfocus --sync "$window" key space
+answer_pickers Export-hidden
+box_says "export without a console window" "Done."
+expect_end "after the export without a console window"
+[ -f "$tmp/work/out/4-empty.data" ] || fail "export without a console window: 4-empty.data is missing"
 
 # --- A console of its own, shown, as Explorer or a shortcut gives one (wineconsole). ------------
 # Its output shows only in its window; the test reads what the program leaves and whether it
@@ -187,6 +247,15 @@ press_enter "$console"
 expect_end "console: after ENTER"
 rm -rf "$tmp/work/large" "$tmp/work/large.forge"
 
+# Ctrl+C at the prompt ends the program with the run's status: the work was done, or failed.
+for run in "-e sample.forge ctrl-c 0" "-e missing.forge ctrl-c 1"; do
+  read -r option archive folder status <<<"$run"
+  start_in_console "$option" "$archive" "$folder"
+  waits || fail "console: $archive ended without waiting for ENTER"
+  xdotool windowfocus --sync "$console" key ctrl+c
+  expect_end "console: Ctrl+C at the prompt after $archive" "$status"
+done
+
 # No arguments: the window over its console. Closed without a choice, the program ends at once.
 start_in_console
 window=$(eventually xdotool search --onlyvisible --name '^Kestrin Tool \[PC\]$' | head -n 1)
@@ -205,6 +274,7 @@ answer_pickers Export
 exported_all() { [ -f "$tmp/work/out/4-empty.data" ]; }
 eventually exported_all || fail "console: the export from the window did not finish"
 waits || fail "console: the run from the window ended without waiting for ENTER"
+! box_shown || fail "console: a message box came beside the prompt"
 press_enter "$console"
 expect_end "console: after the run from the window"
 echo "PASS"

@@ -2,7 +2,8 @@
 # The option window in a real X server of its own (Xvfb): size, place and picture, the name,
 # icon and kind it tells the desktop, the link, cancelled pickers by mouse and keyboard, closing
 # without a choice, the size at a higher desktop DPI, a completed export and import and a failed
-# import with the closing prompt, GTK's chooser on a fresh account with nothing of GTK's in the
+# import with the closing prompt, answered by ENTER or by Ctrl+C, the outcome's dialog of runs
+# whose output is no terminal, GTK's chooser on a fresh account with nothing of GTK's in the
 # console, and the answer when there is no display at all; each with its exit status.
 #   window_e2e.sh <kestrin> <sample.forge> <picture.jpg> <artefact folder>
 set -uo pipefail
@@ -223,9 +224,17 @@ console_is "$banner"$'ERROR: The option window ended unexpectedly.\n'"$usage" ||
 
 # --- Completed runs: the same console lines as the command line, then the prompt. -------------
 prompted() { grep -q '^Press ENTER to exit\.$' "$tmp/out"; }
+# The prompt answered as the user may: ENTER, or Ctrl+C, which the terminal turns into SIGINT and
+# which keeps the run's exit status all the same.
+answer_prompt() {
+  case $1 in
+    enter) echo >&4 ;;
+    ctrl+c) printf '\003' >&4 ;;
+  esac
+}
 # Each is first run from the command line with the paths the pickers give, for the reference.
 complete_run() {
-  local button=$1 option=$2 result=$3
+  local button=$1 option=$2 result=$3 answer=$4
   (cd "$tmp/work" && "$kestrin" "$option" "$tmp/work/sample.forge" "$tmp/work/out/") >"$tmp/expected" </dev/null
   cp -r "$tmp/work/$result" "$tmp/reference"
   rm -rf "${tmp:?}/work/$result"
@@ -239,29 +248,73 @@ complete_run() {
   type_into_picker "$archive_title" sample.forge Return
   type_into_picker "$folder_title" out Return Return
   eventually prompted || fail "$button: no closing prompt"
-  window_gone "$main_title" || fail "$button: the window is still shown at the prompt"
+  # Neither the option window nor a dialog with the outcome: the terminal shows it.
+  window_gone "$main_title" || fail "$button: a window is shown at the prompt"
   kill -0 "$kestrin_pid" 2>/dev/null || fail "$button: the program did not wait for ENTER"
-  echo >&4
-  finish_kestrin "$button"
+  answer_prompt "$answer"
+  finish_kestrin "$button, answered by $answer"
   diff "$tmp/expected" "$tmp/out" >&2 || fail "$button: console differs from the command line's"
   diff -r "$tmp/reference" "$tmp/work/$result" >&2 || fail "$button: output differs from the command line's"
   rm -rf "$tmp/reference"
 }
-complete_run export -e out
-complete_run import -i sample.forge.NEW
+complete_run export -e out enter
+complete_run import -i sample.forge.NEW ctrl+c
 
-# --- A run that fails: its ERROR line, the prompt, then the run's exit status. ----------------
+# --- A run that fails: its ERROR line, the prompt, then the run's exit status, Ctrl+C or not. ---
 rm -f "$tmp/work/sample.forge.NEW"
 mkdir "$tmp/work/sample.forge.NEW"
-start_kestrin
+for answer in enter ctrl+c; do
+  start_kestrin
+  wait_window "$main_title"
+  click_import "$window"
+  type_into_picker "$archive_title" sample.forge Return
+  type_into_picker "$folder_title" out Return Return
+  eventually prompted || fail "failed import: no closing prompt"
+  answer_prompt "$answer"
+  finish_kestrin "failed import, answered by $answer" 1
+  grep -q '^ERROR: ' "$tmp/out" || fail "failed import: no ERROR line"
+done
+
+# --- Without a terminal (started from a file manager, or with its output in a file) nobody sees
+# the lines: the outcome shows in a dialog of the window program, which the user closes. --------
+start_kestrin_without_terminal() {
+  rm -f "$tmp/out"
+  (cd "$tmp/work" && exec env HOME="$tmp/home" "$kestrin" </dev/null >"$tmp/out" 2>"$tmp/err") &
+  kestrin_pid=$!
+}
+# The dialog's title, and what the tool gave it to show: its kind, and the run's last word, its
+# ERROR line or "Done.".
+outcome_shown() {
+  local what=$1 kind=$2 message=Done.
+  # The run's lines are written before the dialog waits, and the option window is gone by then.
+  run_ended() { grep -qx 'Done\.' "$tmp/out"; }
+  eventually run_ended || fail "$what: the run did not end"
+  if [ "$kind" = --failed ]; then
+    message=$(grep '^ERROR: ' "$tmp/out") || fail "$what: no ERROR line"
+  fi
+  wait_window "$main_title"
+  shown=$(tr '\0' '\n' <"/proc/$(window_program_pid)/cmdline" | tail -n +2)
+  [ "$shown" = "$kind"$'\n'"Kestrin Tool [PC]"$'\n'"$message" ] || fail "$what: the dialog shows [$shown]"
+  import -window "$window" "$artefacts/outcome-${kind#--}.png"
+  kill -0 "$kestrin_pid" 2>/dev/null || fail "$what: the program ended without waiting for the dialog"
+  focus "$window"
+  xdotool key Return
+}
+start_kestrin_without_terminal
 wait_window "$main_title"
 click_import "$window"
 type_into_picker "$archive_title" sample.forge Return
 type_into_picker "$folder_title" out Return Return
-eventually prompted || fail "failed import: no closing prompt"
-echo >&4
-finish_kestrin "failed import" 1
-grep -q '^ERROR: ' "$tmp/out" || fail "failed import: no ERROR line"
+outcome_shown "failed import without a terminal" --failed
+finish_kestrin "failed import without a terminal" 1
+rmdir "$tmp/work/sample.forge.NEW"
+start_kestrin_without_terminal
+wait_window "$main_title"
+click_export "$window"
+type_into_picker "$archive_title" sample.forge Return
+type_into_picker "$folder_title" out Return Return
+outcome_shown "export without a terminal" --done
+finish_kestrin "export without a terminal"
 
 # --- GTK's chooser, FLTK's choice where GTK is installed, on an account as fresh as a new user's:
 # GTK's complaints about its recently-used files stay out of the console. ------------------------

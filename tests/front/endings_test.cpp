@@ -1,7 +1,7 @@
 // Runs that must not end looking fine when they are not, nor wait for a key nobody can press,
 // through the built executable: an archive cut short, an import's account of its folder, what a
 // rebuild keeps of its source, names that act on a console, a start without the program's own
-// folder, an interrupt and a terminal nobody types into. Rows that apply to Windows also run
+// folder, interrupts and a terminal nobody types into. Rows that apply to Windows also run
 // kestrin.exe under Wine.
 
 #include <gtest/gtest.h>
@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "fixtures/forge_builder.h"
 #include "tests/support/row_name.h"
@@ -334,36 +336,96 @@ TEST_P(EachRun, EndsAsItsOutcomeIs) {
     row.check(session);
 }
 
-// Interrupted part way, an export still shows the line of every file it leaves: the lines that
-// waited are written before the process ends. The test reads the lines as a user's pipe does,
-// until a good part of the export is done.
-TEST(Endings, AnInterruptedExportShowsALineForEveryFileItLeaves) {
-    const Target& target = Target::Current();
+// An export interrupted part way: every file it leaves has its line, the lines that waited being
+// written before the process ends, and no line follows the one of the file the interrupt found
+// being written and removed. On Windows the interrupt's handler runs beside the export, which
+// must queue no further line once it has begun; the export of empty files meets the handler
+// soonest, and each row interrupts a few exports. The test reads the lines as a user's pipe does
+// and interrupts at a row's moment: amid the files, or once the line of a large one came, which
+// is written before its copy starts.
+struct InterruptRow {
+    std::string name;
+    int signal;
+    bool windowsToo;
+    bool atLargeFile;
+};
+
+constexpr int EmptyEntries = 20000;
+constexpr int InterruptedExports = 3;
+// The entry of 64 MiB in the archive of the rows at a large file, well after the interrupt's
+// earliest moment.
+constexpr int LargeEntry = 2000;
+const std::string LargeFile = std::to_string(LargeEntry) + "-e.data";
+
+Bytes InterruptedArchive(bool withLargeFile) {
     ForgeFixture fixture;
     fixture.version = 27;
-    for (int i = 0; i < 20000; ++i) fixture.entries.push_back({NameBytes("e"), CountingBytes(16, uint8_t(i))});
-    const Bytes archive = BuildForge(fixture);
-    std::vector<int> signals = {SIGINT};
-    if (!target.IsWindows()) signals.push_back(SIGTERM);
-    for (const int signal : signals) {
-        SCOPED_TRACE(strsignal(signal));
-        Session session;
-        session.Put("a.forge", archive);
-        const auto run = session.Start({"-e", "a.forge", "out"});
-        std::set<std::string> shown;
-        std::string line;
-        while (shown.size() < 2000 && run->ReadLine(line))
-            if (line.rfind("Exporting ", 0) == 0) shown.insert(line.substr(10));
-        ASSERT_EQ(shown.size(), 2000u) << "the export ended before it could be interrupted";
-        run->Signal(signal);
-        const auto result = run->Finish();
-        EXPECT_FALSE(result.timedOut);
-        EXPECT_TRUE(target.EndedByInterrupt(result, signal)) << "status " << result.status << ", signal " << result.signal;
-        for (const auto& rest : result.lines)
-            if (rest.rfind("Exporting ", 0) == 0) shown.insert(rest.substr(10));
-        const auto left = session.Names("out");
-        EXPECT_LT(left.size(), fixture.entries.size()) << "the interrupt came too late to show anything";
-        for (const auto& name : left) EXPECT_TRUE(shown.count(name)) << name << " was left without its line";
+    fixture.entries.assign(EmptyEntries, {NameBytes("e"), Bytes{}});
+    if (withLargeFile) fixture.entries[LargeEntry].data = CountingBytes(64u << 20, 7);
+    return BuildForge(fixture);
+}
+
+std::vector<InterruptRow> InterruptRowsOfTheTarget() {
+    const std::vector<InterruptRow> rows = {
+        {"Ctrl+C amid the files", SIGINT, true, false},
+        {"SIGTERM amid the files", SIGTERM, false, false},
+        {"Ctrl+C while a large file is written", SIGINT, true, true},
+    };
+    std::vector<InterruptRow> ofTheTarget;
+    for (const auto& row : rows)
+        if (row.windowsToo || !Target::Current().IsWindows()) ofTheTarget.push_back(row);
+    return ofTheTarget;
+}
+
+void InterruptExport(const InterruptRow& row, const Bytes& archive) {
+    Session session;
+    session.Put("a.forge", archive);
+    const auto run = session.Start({"-e", "a.forge", "out"});
+    // The files' lines, after the line that announces the export.
+    std::vector<std::string> shown;
+    const auto readExporting = [&](const std::string& line) {
+        if (line.rfind("Exporting ", 0) == 0 && line.rfind("Exporting files from ", 0) != 0)
+            shown.push_back(line.substr(10));
+    };
+    const auto moment = [&] { return row.atLargeFile ? !shown.empty() && shown.back() == LargeFile : shown.size() >= 2000; };
+    for (std::string line; !moment() && run->ReadLine(line);) readExporting(line);
+    ASSERT_TRUE(moment()) << "the export ended before it could be interrupted";
+    run->Signal(row.signal);
+    const auto result = run->Finish();
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_TRUE(Target::Current().EndedByInterrupt(result, row.signal))
+        << "status " << result.status << ", signal " << result.signal;
+    for (const auto& rest : result.lines) readExporting(rest);
+    // Windows removes a file marked for deletion as the process ends; Wine's server does so only
+    // once it notices the end, which can come a moment after.
+    const auto ended = std::chrono::steady_clock::now();
+    while (row.atLargeFile && fs::exists(session.Path("out/" + LargeFile)) &&
+           std::chrono::steady_clock::now() - ended < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    const auto leftNames = session.Names("out");
+    const std::set<std::string> left(leftNames.begin(), leftNames.end());
+    EXPECT_LT(left.size(), std::size_t{EmptyEntries}) << "the interrupt came too late to show anything";
+    const std::set<std::string> named(shown.begin(), shown.end());
+    for (const auto& name : left) EXPECT_TRUE(named.count(name)) << name << " was left without its line";
+    // The last line may name a file the interrupt removed; every line before it, one that is left.
+    for (std::size_t i = 0; i + 1 < shown.size(); ++i)
+        EXPECT_TRUE(left.count(shown[i])) << shown[i] << " was removed, yet the log goes on to " << shown.back();
+    if (row.atLargeFile) {
+        EXPECT_EQ(shown.back(), LargeFile) << "the log goes on past the file being written";
+        EXPECT_FALSE(left.count(LargeFile)) << "the file being written was left";
+    }
+}
+
+class EachInterrupt : public testing::TestWithParam<InterruptRow> {};
+
+INSTANTIATE_TEST_SUITE_P(Endings, EachInterrupt, testing::ValuesIn(InterruptRowsOfTheTarget()), RowName());
+
+TEST_P(EachInterrupt, LeavesTheFilesOfItsLinesButTheLastLinesFileWhenUnfinished) {
+    const Bytes archive = InterruptedArchive(GetParam().atLargeFile);
+    for (int round = 1; round <= InterruptedExports; ++round) {
+        SCOPED_TRACE(testing::Message() << "export " << round);
+        InterruptExport(GetParam(), archive);
     }
 }
 

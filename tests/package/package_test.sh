@@ -3,21 +3,22 @@
 # would, from a working folder of its own: export and import of an archive of every layout, checked
 # byte for byte, and nothing written into the unpacked programs' folders. Also checks what each
 # download holds beside the programs, the Debian package's fields and files and lintian's verdict
-# on it (where lintian is installed), the version strings of kestrin.exe, and that
-# `cmake --install` lays out the same tree as the package.
+# on it (where lintian is installed), the version strings of kestrin.exe, the hardening of every
+# program, and that `cmake --install` lays out the same tree as the package.
 #
-#   package_test.sh DIST PACKAGE_FIXTURE WINE_PREFIX LINUX_BUILD
+#   package_test.sh DIST PACKAGE_FIXTURE WINE_PREFIX LINUX_BUILD WINDOWS_BUILD
 #
 # DIST holds the downloads, PACKAGE_FIXTURE is the built tests/package/package_fixture,
-# WINE_PREFIX a Wine prefix for kestrin.exe (made on first use) and LINUX_BUILD the build folder
-# that the Linux downloads came from.
+# WINE_PREFIX a Wine prefix for kestrin.exe (made on first use), LINUX_BUILD and WINDOWS_BUILD the
+# build folders that the tarball and the zip came from, whose programs still have their symbols.
 set -uo pipefail
-[ $# -eq 4 ] || { echo "usage: package_test.sh DIST PACKAGE_FIXTURE WINE_PREFIX LINUX_BUILD" >&2; exit 2; }
+[ $# -eq 5 ] || { echo "usage: package_test.sh DIST PACKAGE_FIXTURE WINE_PREFIX LINUX_BUILD WINDOWS_BUILD" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/../.." && pwd)
 dist=$(realpath "$1")
 fixture_program=$(realpath "$2")
 wine_prefix=$(realpath -m "$3")
 linux_build=$(realpath "$4")
+windows_build=$(realpath "$5")
 
 version=$(sed -n 's/^project(Kestrin VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 release_date=$(sed -n 's/^set(KESTRIN_RELEASE_DATE \([0-9-]*\))$/\1/p' "$root/CMakeLists.txt")
@@ -65,6 +66,44 @@ lintian_clean() {
   tags=$(lintian --fail-on error,warning "$1" 2>/dev/null) && return
   echo "$tags"
   return 1
+}
+# lintian's hardening tags, of any level, shown when there are any.
+lintian_finds_hardening() {
+  local tags
+  tags=$(lintian -I "$1" 2>/dev/null | grep ': hardening-') || return 0
+  echo "$tags"
+  return 1
+}
+
+# The hardening read from the programs. Loaded at a random address: a position-independent
+# executable, static or not; its relocated data read-only before main (RELRO and BIND_NOW).
+is_pie() { [ "$(readelf -h "$1" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')" = DYN ] && has_text "$(readelf -d "$1")" "PIE"; }
+binds_now() { grep -q 'FLAGS_1.*NOW' <<<"$(readelf -d "$1")"; }
+has_relro() { has_text "$(readelf -l "$1")" GNU_RELRO; }
+imports_stack_check() { has_text "$(nm -D --undefined-only "$1")" " __stack_chk_fail"; }
+# Whether the program's own code, in the namespace kestrin, calls a function matching `callee`:
+# read from a program with its symbols, disassembled by `objdump`.
+own_code_calls() {
+  local objdump=$1 program=$2 callee=$3
+  "$objdump" -d --no-show-raw-insn "$program" | awk -v callee="$callee" '
+    /^[0-9a-f]+ <.*>:$/ { own = ($2 ~ /^<_ZNK?7kestrin/) }
+    own && /call/ && $0 ~ callee { found = 1 }
+    END { exit !found }'
+}
+stack_canary_call='<__stack_chk_fail(@plt)?>'
+fortified_call='<__[a-z_]+_chk(@plt)?>'
+# Windows: loaded at a random address, also above 4 GiB, and no data executed; relocations kept.
+exe_characteristics() {
+  local headers
+  headers=$(x86_64-w64-mingw32-objdump -p -h "$1")
+  has_text "$headers" HIGH_ENTROPY_VA && has_text "$headers" DYNAMIC_BASE && has_text "$headers" NX_COMPAT &&
+    has_text "$headers" " .reloc "
+}
+hardened_elf() {
+  local label=$1 program=$2
+  check "$label: $(basename "$program") is a position-independent executable" is_pie "$program"
+  check "$label: $(basename "$program") binds its symbols at load (BIND_NOW)" binds_now "$program"
+  check "$label: $(basename "$program") has its relocations read-only (RELRO)" has_relro "$program"
 }
 # The package that installed a library, under either name that a merged /usr gives it.
 package_of() {
@@ -157,6 +196,12 @@ if [ -f "$tarball" ]; then
     check "tarball: README.md names no $tree_folder" lacks_text "$(cat "$folder/README.md")" "$tree_folder"
   done
   check "tarball: the man page names version $version of $release_date" man_page_dated "$(cat "$folder/kestrin.1")"
+  hardened_elf tarball "$folder/kestrin"
+  hardened_elf tarball "$folder/kestrin-window"
+  check "tarball: kestrin-window has stack canaries" imports_stack_check "$folder/kestrin-window"
+  # The static kestrin holds the C library's own checks: the program's code tells, in its build.
+  check "tarball: kestrin's own code has stack canaries" own_code_calls objdump "$linux_build/kestrin" "$stack_canary_call"
+  check "tarball: kestrin's own code has fortified copies" own_code_calls objdump "$linux_build/kestrin" "$fortified_call"
   runs_as_unpacked tar "$work/tar" "$folder/kestrin" "$folder/Readme.txt" "$folder/kestrin"
 fi
 
@@ -203,8 +248,13 @@ if [ -f "$deb" ]; then
   signed=$(sed -n 's/^ -- .*>  //p' <<<"$changelog")
   check "deb: the changelog's entry is signed on $release_date (got [$signed])" equal_text \
     "$(date -u -d "$signed" +%F 2>/dev/null)" "$release_date"
+  for program in "${programs[@]}"; do
+    hardened_elf deb "$program"
+    check "deb: $(basename "$program") has stack canaries" imports_stack_check "$program"
+  done
   if command -v lintian >/dev/null; then
     check "deb: lintian reports no error and no warning" lintian_clean "$deb"
+    check "deb: lintian reports no hardening tag, informational ones included" lintian_finds_hardening "$deb"
   else
     echo "SKIP: lintian is not installed; scripts/setup installs it"
   fi
@@ -226,6 +276,10 @@ if [ -f "$zip" ]; then
     "$(printf '%s\n' . ./kestrin-$version ./kestrin-$version/{LICENSE.txt,Readme.txt,kestrin.exe} | sort)"
   check "zip: LICENSE.txt is LICENSE with CR LF line ends" crlf_copy_of "$folder/LICENSE.txt" "$root/LICENSE"
   check "zip: kestrin.exe's resources, version strings included" exe_resources_hold "$folder/kestrin.exe"
+  check "zip: kestrin.exe loads at a random address, also above 4 GiB, and executes no data" \
+    exe_characteristics "$folder/kestrin.exe"
+  check "zip: kestrin.exe's own code has stack canaries" own_code_calls x86_64-w64-mingw32-objdump \
+    "$windows_build/kestrin.exe" "$stack_canary_call"
   wine_run=("$root/scripts/wine-run" "$wine_prefix")
   before=$(listing "$work/zip")
   round_trips zip "${wine_run[@]}" "$folder/kestrin.exe"
