@@ -8,7 +8,7 @@ endif()
 
 include(GNUInstallDirs)
 set(KESTRIN_PROGRAM_DIR lib/kestrin)
-set(package_sources ${CMAKE_SOURCE_DIR}/package)
+set(package_sources ${PROJECT_SOURCE_DIR}/package)
 set(package_build ${CMAKE_BINARY_DIR}/package)
 
 # Readme.txt as the built tool itself writes it, so that its texts keep their one home.
@@ -52,8 +52,8 @@ install(FILES ${package_build}/Readme.txt DESTINATION ${KESTRIN_PROGRAM_DIR})
 install(FILES ${package_build}/bin/kestrin DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${package_build}/man/kestrin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${package_sources}/kestrin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/dialog/icon/kestrin.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrin RENAME copyright)
+install(FILES ${PROJECT_SOURCE_DIR}/dialog/icon/kestrin.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrin RENAME copyright)
 install(FILES ${package_build}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrin)
 # lintian's word on the hardening, where it cannot tell compile-time checks from none.
 install(FILES ${package_sources}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME kestrin)
