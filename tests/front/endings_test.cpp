@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -397,10 +398,14 @@ void InterruptExport(const InterruptRow& row, const Bytes& archive) {
         << "status " << result.status << ", signal " << result.signal;
     for (const auto& rest : result.lines) readExporting(rest);
     // Windows removes a file marked for deletion as the process ends; Wine's server does so only
-    // once it notices the end, which can come a moment after.
+    // once it notices the end, which can come a moment after. The large file is written under a
+    // temporary name there.
+    const auto temporaryLeft = [&] {
+        const auto names = session.Names("out");
+        return std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.ends_with(".partial"); });
+    };
     const auto ended = std::chrono::steady_clock::now();
-    while (row.atLargeFile && fs::exists(session.Path("out/" + LargeFile)) &&
-           std::chrono::steady_clock::now() - ended < std::chrono::seconds(10))
+    while (row.atLargeFile && temporaryLeft() && std::chrono::steady_clock::now() - ended < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     const auto leftNames = session.Names("out");
