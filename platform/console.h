@@ -21,9 +21,23 @@ void Flush();
 // so that the line announcing it is seen while it runs.
 void FlushBeforeCopy(int64_t bytes);
 
-// For the interrupt handlers, right before the process ends: the lines that still wait reach
-// standard output, unless it takes nothing for a moment (a reader that stopped reading must not
-// keep the process alive). Safe in a POSIX signal handler.
+// A status under the lines, such as how far a long copy is, shown where someone watches them as
+// they come: on a terminal (a console on Windows). Nothing of it reaches a pipe or a file, which
+// receive the lines alone.
+bool ShowsStatus();
+
+// Shows `status`, printable ASCII in parts separated by ", ", on the row under the lines, in
+// place of the status shown before; on a row too narrow for it, it ends with the last part that
+// fits. Each line written while a status shows goes above it, and the status is shown again under
+// the line. Nothing where no status shows.
+void ShowStatus(std::string_view status);
+
+// Erases the status shown, if any: the terminal holds the lines alone again.
+void ClearStatus() noexcept;
+
+// For the interrupt handlers, right before the process ends: the status shown is erased and the
+// lines that still wait reach standard output, unless it takes nothing for a moment (a reader
+// that stopped reading must not keep the process alive). Safe in a POSIX signal handler.
 void WriteWaitingLinesOnInterrupt() noexcept;
 
 // What the OS tells about the console, for the decision whether to wait for ENTER at the end.
