@@ -93,25 +93,29 @@ Lines Statuses(const std::string& output) {
     return statuses;
 }
 
-const Lines ExportLines = Transcript("Exporting", {"", "Exporting 0-a.data", "Exporting 1-large.data", "Exporting 2-c.data",
-                                                   "Exporting 3-d.data", "Done.", ""});
+const Lines UntilTheLargeEntry = Transcript("Exporting", {"", "Exporting 0-a.data", "Exporting 1-large.data"});
+const Lines ExportLines = Join({UntilTheLargeEntry, {"Exporting 2-c.data", "Exporting 3-d.data", "Done.", ""}});
 
 struct OutputRow {
     std::string name;
     bool terminal;
     unsigned short columns;  // of the terminal; 0 when it does not tell its size
+    bool interrupted;        // by SIGINT once the large entry's status has come
+    Lines lines;             // the plain lines of the run
     std::string status;      // what every status is, blanks at its end aside
     Lines shown;             // texts that some status holds
 };
 
+const std::string WholeStatus = R"(  entry [1-4] of 4(: \d+%, \d+\.\d of 1024\.0 MiB, \d+\.\d MiB/s)?)";
+
 const OutputRow OutputRows[] = {
-    {"into a pipe", false, 0, "", {}},
-    {"on a terminal", true, 0, R"(  entry [1-4] of 4(: \d+%, \d+\.\d of 1024\.0 MiB, \d+\.\d MiB/s)?)",
-     {"  entry 2 of 4: ", " MiB/s", "  entry 3 of 4"}},
+    {"into a pipe", false, 0, false, ExportLines, "", {}},
+    {"on a terminal", true, 0, false, ExportLines, WholeStatus, {"  entry 2 of 4: ", " MiB/s", "  entry 3 of 4"}},
     // The last column stays free, since a full row wraps; the status ends with its last part
     // that fits.
-    {"on a terminal narrower than the status", true, 30, R"(  entry [1-4] of 4(: \d+%)?)",
+    {"on a terminal narrower than the status", true, 30, false, ExportLines, R"(  entry [1-4] of 4(: \d+%)?)",
      {"  entry 2 of 4: ", "  entry 3 of 4"}},
+    {"interrupted on a terminal", true, 0, true, UntilTheLargeEntry, WholeStatus, {"  entry 2 of 4: "}},
 };
 
 // An export of the archive, its large entry held still for a while once its line has come: a
@@ -135,8 +139,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_->Path() / "out"); }
 
-    static ProcessResult ExportHeldStill(const ProcessOptions& options) {
-        RunningProcess run(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, folder_->Path(), options);
+    static ProcessResult ExportHeldStill(const OutputRow& row) {
+        RunningProcess run(KESTRIN_EXECUTABLE, {"-e", "a.forge", "out"}, folder_->Path(),
+                           {.terminalOutput = row.terminal, .terminalColumns = row.columns});
         std::string line;
         bool announced = false;
         while (!announced && run.ReadLine(line)) announced = line == "Exporting 1-large.data";
@@ -149,11 +154,20 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         const bool copied = fs::exists(folder_->Path() / "out" / "1-large.data");
         run.Signal(SIGCONT);
+        if (row.interrupted) {
+            EXPECT_TRUE(run.ReadUntil(" MiB/s")) << "no status came";
+            run.Signal(SIGINT);
+        }
         const auto result = run.Finish();
         EXPECT_FALSE(copied) << "the large entry was copied before the run could be held";
         EXPECT_FALSE(result.timedOut);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(fs::file_size(folder_->Path() / "out" / "1-large.data"), static_cast<std::uintmax_t>(LargeSize));
+        if (row.interrupted) {
+            EXPECT_EQ(result.signal, SIGINT);
+            EXPECT_EQ(FolderNames(folder_->Path() / "out"), Lines{"0-a.data"});
+        } else {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(fs::file_size(folder_->Path() / "out" / "1-large.data"), static_cast<std::uintmax_t>(LargeSize));
+        }
         return result;
     }
 
@@ -166,13 +180,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, LargeExport, testing::ValuesIn(OutputRows), RowNa
 
 // A pipe receives the plain lines alone, byte for byte. On a terminal, a status under the lines
 // tells how far the large entry's copy is, then, once it is done, which entry of how many is
-// being written; erased at the end, it leaves the lines a pipe receives.
+// being written; erased at the end, or at an interrupt, it leaves the lines a pipe receives.
 TEST_P(LargeExport, ShowsHowFarItIsOnlyOnATerminal) {
     const OutputRow& row = GetParam();
-    const auto result = ExportHeldStill({.terminalOutput = row.terminal, .terminalColumns = row.columns});
+    const auto result = ExportHeldStill(row);
     if (!row.terminal) {
         std::string plain;
-        for (const auto& line : ExportLines) plain += line + "\n";
+        for (const auto& line : row.lines) plain += line + "\n";
         EXPECT_EQ(result.output, plain);
         return;
     }
@@ -188,7 +202,7 @@ TEST_P(LargeExport, ShowsHowFarItIsOnlyOnATerminal) {
             EXPECT_LT(status.size(), row.columns) << status;
         }
     }
-    Lines screen = ExportLines;
+    Lines screen = row.lines;
     screen.emplace_back();  // the cursor's row
     EXPECT_EQ(Screen(result.output), screen);
 }

@@ -148,6 +148,17 @@ bool RunningProcess::ReadLine(std::string& line) {
     }
 }
 
+bool RunningProcess::ReadUntil(const std::string& text) {
+    while (received_.find(text) == std::string::npos) {
+        char buffer[4096];
+        const ssize_t got = output_ < 0 ? 0 : ::read(output_, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        read_.append(buffer, static_cast<std::size_t>(got));
+        received_.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
 void RunningProcess::CloseOutput() {
     if (output_ >= 0) ::close(output_);
     output_ = -1;

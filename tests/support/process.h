@@ -50,6 +50,9 @@ public:
     // Reads standard output up to its next line break, which is not kept (nor a CR before it);
     // false when it ended before one.
     bool ReadLine(std::string& line);
+    // Reads standard output until `text` has come, lines or not; false when it ended first.
+    // The lines read stay for ReadLine and Finish.
+    bool ReadUntil(const std::string& text);
     // Whether the process has not ended yet, asked without waiting.
     bool IsRunning();
     // Whether the process holds open a file that has no name (Linux: one made with O_TMPFILE,
