@@ -35,8 +35,8 @@ public:
     void WriteZeros(int64_t count);
     // Appends `count` bytes from `position` of the file `source`, failing as FileStream::CopyFrom does;
     // a range of the archive that is held fails when it is copied, with the range it began. Bytes
-    // that go from file to file now are copied in slices, and `report` is told after each
-    // (CopyInSlices); those gathered or held tell nothing.
+    // neither gathered nor held go from file to file in slices, and `report` is told after each
+    // (CopyInSlices); the others tell nothing.
     void Copy(FileStream& source, int64_t position, int64_t count, const CopyReport& report = {});
 
     // Writes what is held and gathered; the file then stands at Position().

@@ -38,7 +38,7 @@ public:
     void EntryStarts() {
         ++entry_;
         copyBytes_ = 0;
-        Update(showsCopy_);
+        Update(showsCopy_ ? Clock::duration::zero() : Interval);
     }
     void CopyStarts(int64_t bytes) {
         copyStart_ = Clock::now();
@@ -47,7 +47,7 @@ public:
     }
     void Copied(int64_t done) {
         copied_ = done;
-        Update(false);
+        Update(Interval);
     }
 
 private:
@@ -56,9 +56,11 @@ private:
     // Often enough to be seen moving; each rewrite costs a write.
     static constexpr Clock::duration Interval = std::chrono::milliseconds(250);
 
-    void Update(bool now) {
+    // Shows the status once the run has lasted LongWork and `wait` has passed since it was last
+    // shown.
+    void Update(Clock::duration wait) {
         const auto time = Clock::now();
-        if (time - runStart_ < LongWork || (!now && time - shown_ < Interval)) return;
+        if (time - runStart_ < LongWork || time - shown_ < wait) return;
         shown_ = time;
         showsCopy_ = copyBytes_ > 0 && time - copyStart_ >= LongWork;
         platform::console::ShowStatus(showsCopy_ ? texts::CopyStatus(entry_, entries_, copied_, copyBytes_, Rate(time))
