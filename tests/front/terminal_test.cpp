@@ -24,8 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::PrintTo;
 
-// Large enough that its copy is still running when the test has read the line before it.
-constexpr int64_t LargeSize = int64_t{1} << 30;
+// Large enough that its copy is still running when the test has seen it begin.
+constexpr int64_t LargeSize = int64_t{512} << 20;
 constexpr int64_t Chunk = int64_t{16} << 20;
 
 // A version-27 archive of four entries, the second of LargeSize bytes, written piece by piece
@@ -106,7 +106,7 @@ struct OutputRow {
     Lines shown;             // texts that some status holds
 };
 
-const std::string WholeStatus = R"(  entry [1-4] of 4(: \d+%, \d+\.\d of 1024\.0 MiB, \d+\.\d MiB/s)?)";
+const std::string WholeStatus = R"(  entry [1-4] of 4(: \d+%, \d+\.\d of 512\.0 MiB, \d+\.\d MiB/s)?)";
 
 const OutputRow OutputRows[] = {
     {"into a pipe", false, 0, false, ExportLines, "", {}},
@@ -135,7 +135,7 @@ protected:
 
     void SetUp() override {
         if (!fs::exists(folder_->Path() / "a.forge"))
-            GTEST_SKIP() << "the disk has no room for an archive of 1 GiB and its export";
+            GTEST_SKIP() << "the disk has no room for an archive of 512 MiB and its export";
     }
     void TearDown() override { fs::remove_all(folder_->Path() / "out"); }
 
