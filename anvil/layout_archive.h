@@ -171,8 +171,14 @@ void LayoutArchive<Layout>::CheckEntries() {
     }
 }
 
+// How far a copy is, told to the caller's progress.
+inline CopyReport ReportTo(Progress& progress) {
+    return [&progress](int64_t done) { progress.Copied(done); };
+}
+
 template <typename Layout>
 void LayoutArchive<Layout>::Export(const std::string& folder, Progress& progress, const EntryChoice& chosen) {
+    const CopyReport report = ReportTo(progress);
     EntryReader<Layout> entries(file_, firstBlock_);
     for (int32_t i = 0; i < entryCount_; ++i) {
         const Entry entry = entries.Next();
@@ -182,7 +188,7 @@ void LayoutArchive<Layout>::Export(const std::string& folder, Progress& progress
         progress.CopyStarts(entry.size);
         // Creating a file at the archive's own name would remove the archive's name, and with it
         // the source.
-        if (!WriteRangeAsFile(file_, entry.dataOffset, entry.size, path, &file_))
+        if (!WriteRangeAsFile(file_, entry.dataOffset, entry.size, path, &file_, report))
             throw ArchiveError(ArchiveFault::OutputIsArchive, std::nullopt, platform::FullPath(path));
     }
 }
@@ -257,6 +263,7 @@ template <typename Layout>
 Placements LayoutArchive<Layout>::WriteEntries(FileStream& output, const std::string& folder, Progress& progress,
                                          TakenFiles& taken) {
     Placements placements(entryCount_);
+    const CopyReport report = ReportTo(progress);
     RebuildOutput entries(output, file_);
     EntryReader<Layout> reader(file_, firstBlock_);
     for (int32_t i = 0; i < entryCount_; ++i) {
@@ -279,9 +286,9 @@ Placements LayoutArchive<Layout>::WriteEntries(FileStream& output, const std::st
         }
         const int64_t start = entries.Position();
         if (exported)
-            entries.Copy(*exported, 0, *newSize);
+            entries.Copy(*exported, 0, *newSize, report);
         else
-            entries.Copy(file_, entry.dataOffset, entry.size);
+            entries.Copy(file_, entry.dataOffset, entry.size, report);
         WritePadding(entries, i, entries.Position() - start);
     }
     entries.Flush();

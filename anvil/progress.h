@@ -16,6 +16,10 @@ public:
     virtual void EntryStarts(const Entry& entry) = 0;
     // A copy of `bytes` bytes is about to start.
     virtual void CopyStarts(int64_t bytes) = 0;
+    // Of the copy last started, `done` bytes are copied: told after each slice of a copy from file
+    // to file (CopyInSlices), so that a long one can be seen to move. A copy that a rebuild
+    // gathers in memory, or holds for the file system to share its blocks, tells nothing.
+    virtual void Copied(int64_t done) = 0;
     // The chained second file-data block is about to be carried behind the entries, in the
     // versions whose rebuild tells of it.
     virtual void SecondBlockStarts() = 0;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/error.h"
-#include "streams/file_copy.h"
 
 namespace kestrin::anvil {
 
@@ -35,7 +34,7 @@ void RebuildOutput::WriteZeros(int64_t count) {
     }
 }
 
-void RebuildOutput::Copy(FileStream& source, int64_t position, int64_t count) {
+void RebuildOutput::Copy(FileStream& source, int64_t position, int64_t count, const CopyReport& report) {
     source.SetPosition(position);
     if (count < 0) RaiseRangeError();
     if (count >= GatherSize) {
@@ -50,7 +49,7 @@ void RebuildOutput::Copy(FileStream& source, int64_t position, int64_t count) {
         if (held)
             range_ = {position, count};
         else
-            file_.CopyFrom(source, position, count);
+            CopyInSlices(file_, source, position, count, report);
         return;
     }
     // Read straight into the gathering: a failure discards the whole rebuilt archive anyway.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "streams/file_copy.h"
 #include "streams/file_stream.h"
 
 namespace kestrin::anvil {
@@ -33,8 +34,10 @@ public:
     void Write(const void* bytes, int64_t count);
     void WriteZeros(int64_t count);
     // Appends `count` bytes from `position` of the file `source`, failing as FileStream::CopyFrom does;
-    // a range of the archive that is held fails when it is copied, with the range it began.
-    void Copy(FileStream& source, int64_t position, int64_t count);
+    // a range of the archive that is held fails when it is copied, with the range it began. Bytes
+    // neither gathered nor held go from file to file in slices, and `report` is told after each
+    // (CopyInSlices); the others tell nothing.
+    void Copy(FileStream& source, int64_t position, int64_t count, const CopyReport& report = {});
 
     // Writes what is held and gathered; the file then stands at Position().
     void Flush();

@@ -1,7 +1,10 @@
 #include "front/runs.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "anvil/names.h"
@@ -19,25 +22,108 @@ namespace kestrin::front {
 namespace {
 
 using platform::console::WriteLine;
+using Clock = std::chrono::steady_clock;
+
+// How far a run is, as a status under its lines on a terminal, once it has lasted a while:
+// which entry of how many is being written and, once its copy has lasted a while, how much of it
+// is done and how fast. It is erased when it goes, before the lines that end the run.
+class RunStatus {
+public:
+    explicit RunStatus(int64_t entries) : entries_(entries) {}
+    RunStatus(const RunStatus&) = delete;
+    RunStatus& operator=(const RunStatus&) = delete;
+    ~RunStatus() { platform::console::ClearStatus(); }
+
+    // A copy's figures are not left under the next entry's line.
+    void EntryStarts() {
+        ++entry_;
+        copyBytes_ = 0;
+        Update(showsCopy_ ? Clock::duration::zero() : Interval);
+    }
+    void CopyStarts(int64_t bytes) {
+        copyStart_ = Clock::now();
+        copyBytes_ = bytes;
+        copied_ = 0;
+    }
+    void Copied(int64_t done) {
+        copied_ = done;
+        Update(Interval);
+    }
+
+private:
+    // Work shorter than this shows no status: its lines alone tell that it moves.
+    static constexpr Clock::duration LongWork = std::chrono::seconds(1);
+    // Often enough to be seen moving; each rewrite costs a write.
+    static constexpr Clock::duration Interval = std::chrono::milliseconds(250);
+
+    // Shows the status once the run has lasted LongWork and `wait` has passed since it was last
+    // shown.
+    void Update(Clock::duration wait) {
+        const auto time = Clock::now();
+        if (time - runStart_ < LongWork || time - shown_ < wait) return;
+        shown_ = time;
+        showsCopy_ = copyBytes_ > 0 && time - copyStart_ >= LongWork;
+        platform::console::ShowStatus(showsCopy_ ? texts::CopyStatus(entry_, entries_, copied_, copyBytes_, Rate(time))
+                                                 : texts::EntryStatus(entry_, entries_));
+    }
+
+    int64_t Rate(Clock::time_point time) const {
+        const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(time - copyStart_).count();
+        return copied_ * 1000 / std::max<int64_t>(milliseconds, 1);
+    }
+
+    const int64_t entries_;
+    const Clock::time_point runStart_ = Clock::now();
+    int64_t entry_ = 0;
+    Clock::time_point shown_{};
+    bool showsCopy_ = false;
+    Clock::time_point copyStart_{};
+    int64_t copyBytes_ = 0;  // 0 while no copy runs
+    int64_t copied_ = 0;
+};
 
 // The archive's progress as the console shows it: one line before each entry, written out
-// before a copy long enough that the line would otherwise wait for it.
+// before a copy long enough that the line would otherwise wait for it, and on a terminal the
+// run's status under the lines.
 class ConsoleProgress : public anvil::Progress {
 public:
-    void CopyStarts(int64_t bytes) override { platform::console::FlushBeforeCopy(bytes); }
+    // `entries`, how many entries the run writes, is asked only where a status shows.
+    explicit ConsoleProgress(const std::function<int64_t()>& entries) {
+        if (platform::console::ShowsStatus()) status_.emplace(entries());
+    }
+
+    void CopyStarts(int64_t bytes) override {
+        platform::console::FlushBeforeCopy(bytes);
+        if (status_) status_->CopyStarts(bytes);
+    }
+    void Copied(int64_t done) override {
+        if (status_) status_->Copied(done);
+    }
     void SecondBlockStarts() override { WriteLine(texts::BuildingSecondBlock); }
+
+protected:
+    // The status first: the line goes above the status of its own entry.
+    void WriteEntryLine(const std::string& line) {
+        if (status_) status_->EntryStarts();
+        WriteLine(line);
+    }
+
+private:
+    std::optional<RunStatus> status_;
 };
 
 class ExportProgress final : public ConsoleProgress {
 public:
+    using ConsoleProgress::ConsoleProgress;
     void EntryStarts(const anvil::Entry& entry) override {
-        WriteLine(texts::Exporting + anvil::ExportedFileName(entry.name));
+        WriteEntryLine(texts::Exporting + anvil::ExportedFileName(entry.name));
     }
 };
 
 class ImportProgress final : public ConsoleProgress {
 public:
-    void EntryStarts(const anvil::Entry& entry) override { WriteLine(texts::Importing + entry.name); }
+    using ConsoleProgress::ConsoleProgress;
+    void EntryStarts(const anvil::Entry& entry) override { WriteEntryLine(texts::Importing + entry.name); }
 };
 
 // A path from the command line is shown as names from an archive are: its control characters
@@ -55,6 +141,29 @@ void Announce(texts::RunKind run, const RunValues& values) {
 void Finish() {
     WriteLine(texts::Done);
     WriteLine("");
+}
+
+// The chosen entries, or every entry, in the progress and status of their export; the status goes
+// with the export, before the lines that follow it. Only a status counts the chosen entries, which
+// walks the tables once more.
+void ExportEntries(anvil::Archive& archive, const std::string& folder, const EntryChoices& choices) {
+    const auto chosen = [&](const anvil::Entry& entry) { return choices.Chooses(entry); };
+    ExportProgress progress([&]() -> int64_t {
+        if (choices.All()) return archive.EntryCount();
+        int64_t count = 0;
+        for (const auto& entry : archive.Entries()) count += chosen(entry) ? 1 : 0;
+        return count;
+    });
+    if (choices.All())
+        archive.Export(folder, progress);
+    else
+        archive.Export(folder, progress, chosen);
+}
+
+// The rebuild in its progress and status, which go with it, before the account that follows.
+anvil::RebuiltArchive RebuildArchive(anvil::Archive& archive, const std::string& folder, const std::string& target) {
+    ImportProgress progress([&]() -> int64_t { return archive.EntryCount(); });
+    return archive.Rebuild(folder, target, progress);
 }
 
 const char* WhyNotUsed(anvil::Unused why) {
@@ -88,11 +197,7 @@ Result ExportRun(const RunValues& values) {
     if (const auto unchosen = choices.FirstChoosingNothing(archive)) return ArgumentError(texts::ChoosesNoEntry(*unchosen));
     WriteLine("");
     const std::string folder = PrepareFolder(values.outputFolder);
-    ExportProgress progress;
-    if (choices.All())
-        archive.Export(folder, progress);
-    else
-        archive.Export(folder, progress, [&](const anvil::Entry& entry) { return choices.Chooses(entry); });
+    ExportEntries(archive, folder, choices);
     Finish();
     return Outcome::Done;
 }
@@ -122,9 +227,8 @@ Result ImportRun(const RunValues& values) {
     const std::string folder = PrepareFolder(values.outputFolder);
     // Named from the archive's full path, as the folder is, for the same reason.
     const std::string target = platform::FullPath(values.archivePath) + texts::RebuiltExtension;
-    ImportProgress progress;
     try {
-        auto rebuilt = archive.Rebuild(folder, target, progress);
+        auto rebuilt = RebuildArchive(archive, folder, target);
         // The end of a rebuild is one step: once the rebuilt archive takes its name, the run says
         // "Done." and succeeds, an interrupt waiting until it has.
         const platform::InterruptsHeld held;

@@ -94,6 +94,25 @@ inline constexpr const char* Importing = "Importing ";
 // Before a rebuild carries the chained second file-data block.
 inline constexpr const char* BuildingSecondBlock = "Building GhostTables...";
 
+// `bytes` in MiB with one decimal, rounded half up: "123.4".
+inline std::string Mebibytes(int64_t bytes) {
+    const int64_t tenths = (bytes * 10 + (int64_t{1} << 19)) >> 20;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+// The status under the lines on a terminal, while a run lasts: which entry of how many is being
+// written ("  entry 2 of 5"), then, while a copy lasts, how far it is and how fast it goes
+// ("  entry 2 of 5: 45%, 123.4 of 272.0 MiB, 87.1 MiB/s").
+inline std::string EntryStatus(int64_t entry, int64_t entries) {
+    return "  entry " + std::to_string(entry) + " of " + std::to_string(entries);
+}
+
+inline std::string CopyStatus(int64_t entry, int64_t entries, int64_t done, int64_t bytes, int64_t bytesPerSecond) {
+    const int64_t percent = bytes > 0 ? done * 100 / bytes : 100;
+    return EntryStatus(entry, entries) + ": " + std::to_string(percent) + "%, " + Mebibytes(done) + " of " +
+           Mebibytes(bytes) + " MiB, " + Mebibytes(bytesPerSecond) + " MiB/s";
+}
+
 // The account of an import: "1 of 5 entries taken from files in out.", then the names not used.
 inline std::string TakenFromFiles(int64_t taken, int64_t entries, std::string_view folder) {
     return std::to_string(taken) + " of " + std::to_string(entries) + " entries taken from files in " +

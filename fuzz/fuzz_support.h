@@ -51,6 +51,7 @@ class QuietProgress final : public anvil::Progress {
 public:
     void EntryStarts(const anvil::Entry&) override {}
     void CopyStarts(int64_t) override {}
+    void Copied(int64_t) override {}
     void SecondBlockStarts() override {}
 };
 

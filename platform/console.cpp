@@ -1,9 +1,11 @@
 #include "platform/console.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 #include "platform/os_console.h"
 
@@ -36,9 +38,34 @@ struct WaitingLines {
 };
 constinit WaitingLines waiting;
 
+// The widest status, in columns: wider than any status the front shows, narrower than a row of
+// any terminal it makes sense on.
+constexpr std::size_t WidestStatus = 160;
+
+// The columns of the status shown, 0 for none, read by an interrupt handler to erase it: while a
+// status is rewritten, the wider of the two.
+constinit std::atomic<std::size_t> statusWidth{0};
+
+// The bytes that erase a status of `width` columns: back to the start of its row, blanks over it,
+// back again. Built in place, so that an interrupt handler and a destructor can write them.
+class Erasure {
+public:
+    explicit Erasure(std::size_t width) noexcept : size_(width + 2) {
+        bytes_.fill(' ');
+        bytes_[0] = '\r';
+        bytes_[width + 1] = '\r';
+    }
+    std::string_view Text() const noexcept { return {bytes_.data(), size_}; }
+
+private:
+    std::array<char, WidestStatus + 2> bytes_;
+    std::size_t size_;
+};
+
 struct Settings {
     bool toTerminal = os::StandardOutputIsTerminal();
     Clock::time_point oldestLine;
+    std::string status;  // shown again under each line
 };
 
 Settings& Output() {
@@ -69,14 +96,24 @@ void WritePieces(std::string_view text, std::atomic<std::size_t>* written) {
     }
 }
 
-// Writes the lines that wait, in the caller's turn.
+// Writes the lines that wait, in the caller's turn, above the status shown.
 void WriteWaiting() {
     const std::size_t end = waiting.end.load();
     if (end == 0) return;
+    const std::size_t width = statusWidth.load();
+    if (width > 0) WritePieces(Erasure(width).Text(), nullptr);
     WritePieces(std::string_view(waiting.bytes.data(), end), &waiting.written);
     // In this order: between the two, an interrupt finds nothing left to write.
     waiting.end.store(0);
     waiting.written.store(0);
+    if (width > 0) WritePieces(Output().status, nullptr);
+}
+
+// `status` cut to at most `width` columns: behind its last part that fits, when the first does.
+std::string_view CutStatus(std::string_view status, std::size_t width) {
+    if (status.size() <= width) return status;
+    const std::size_t partsEnd = status.rfind(", ", width);
+    return status.substr(0, partsEnd == std::string_view::npos ? width : partsEnd);
 }
 
 }  // namespace
@@ -115,9 +152,42 @@ void FlushBeforeCopy(int64_t bytes) {
     if (bytes >= LongCopyBytes) Flush();
 }
 
+bool ShowsStatus() { return Output().toTerminal; }
+
+void ShowStatus(std::string_view status) {
+    auto& output = Output();
+    if (!output.toTerminal) return;
+    Flush();
+    // The last column stays free: a row filled to its end wraps on some terminals, and "\r" would
+    // no longer reach the start of the status.
+    const std::size_t columns = os::TerminalColumns();
+    const std::string_view shown = CutStatus(status, std::min(WidestStatus, columns > 0 ? columns - 1 : WidestStatus));
+    const std::size_t width = shown.size();
+    const std::size_t before = statusWidth.load();
+    // Blanks over what the status before showed beyond this one.
+    std::string text = "\r";
+    text.append(shown).append(before > width ? before - width : 0, ' ');
+    const os::OutputTurn turn;
+    statusWidth.store(std::max(before, width));
+    WritePieces(text, nullptr);
+    statusWidth.store(width);
+    output.status.assign(shown);
+}
+
+void ClearStatus() noexcept {
+    const os::OutputTurn turn;
+    const std::size_t width = statusWidth.load();
+    if (width == 0) return;
+    WritePieces(Erasure(width).Text(), nullptr);
+    statusWidth.store(0);
+    Output().status.clear();
+}
+
 bool HoldLinesOnInterrupt() noexcept { return os::TakeOutputTurnOnInterrupt(); }
 
 void WriteWaitingLinesOnInterrupt() noexcept {
+    const std::size_t width = statusWidth.load();
+    if (width > 0) os::WriteStandardOutputOnInterrupt(Erasure(width).Text());
     const std::size_t written = waiting.written.load();
     const std::size_t end = waiting.end.load();
     if (written < end) os::WriteStandardOutputOnInterrupt(std::string_view(waiting.bytes.data() + written, end - written));

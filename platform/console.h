@@ -25,6 +25,20 @@ void Flush();
 // so that the line announcing it is seen while it runs.
 void FlushBeforeCopy(int64_t bytes);
 
+// A status under the lines, such as how far a long copy is, shown where someone watches them as
+// they come: on a terminal (a console on Windows). Nothing of it reaches a pipe or a file, which
+// receive the lines alone.
+bool ShowsStatus();
+
+// Shows `status`, printable ASCII in parts separated by ", ", on the row under the lines, in
+// place of the status shown before; on a row too narrow for it, it ends with the last part that
+// fits. Each line written while a status shows goes above it, and the status is shown again under
+// the line. Nothing where no status shows.
+void ShowStatus(std::string_view status);
+
+// Erases the status shown, if any: the terminal holds the lines alone again.
+void ClearStatus() noexcept;
+
 // For the interrupt handlers, as the interrupt begins: from then on no line is queued (a writer
 // on another thread waits until the process ends), so the last line that waits is one written
 // before the interrupt, the line of the file it removes. False when the console's own writer
@@ -33,7 +47,8 @@ void FlushBeforeCopy(int64_t bytes);
 bool HoldLinesOnInterrupt() noexcept;
 
 // For the interrupt handlers, after HoldLinesOnInterrupt gave true, right before the process ends:
-// the lines that still wait reach standard output, unless it takes nothing for a moment (a reader
+// the status shown is erased and the lines that still wait reach standard output, unless it takes
+// nothing for a moment (a reader
 // that stopped reading must not keep the process alive). Safe in a POSIX signal handler.
 void WriteWaitingLinesOnInterrupt() noexcept;
 

@@ -17,8 +17,8 @@ extern const std::string_view LineBreak;
 // (Windows).
 extern const bool SlashQuestionMarkAsksForUsage;
 
-// Writes UTF-8 text, made of whole lines, to standard output: the count of bytes the OS took,
-// all of them unless it refused some.
+// Writes UTF-8 text, made of whole characters, to standard output: the count of bytes the OS
+// took, all of them unless it refused some.
 std::size_t WriteStandardOutput(std::string_view text);
 
 // The same for an interrupt handler about to end the process: it gives up when standard output
@@ -58,6 +58,9 @@ bool TakeOutputTurnOnInterrupt() noexcept;
 // Whether standard output is a terminal (a console on Windows), where someone reads each line
 // as it comes.
 bool StandardOutputIsTerminal();
+
+// The columns of a row of the terminal that is standard output; 0 when it does not tell.
+std::size_t TerminalColumns();
 
 bool ConsoleIsOwnedAlone();
 bool ConsoleIsAnswerable();

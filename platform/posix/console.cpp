@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -55,6 +56,11 @@ PieceTurn::PieceTurn(std::size_t size) {
 }
 
 bool StandardOutputIsTerminal() { return IsTerminal(STDOUT_FILENO); }
+
+std::size_t TerminalColumns() {
+    winsize size{};
+    return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
 
 // A terminal stays open when its program ends: nothing is lost without a pause.
 bool ConsoleIsOwnedAlone() { return false; }

@@ -88,6 +88,13 @@ bool TakeOutputTurnOnInterrupt() noexcept { return outputTurn.try_lock_for(Longe
 
 bool StandardOutputIsTerminal() { return IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 
+// A row wraps at the width of the screen buffer, which may be wider than the window.
+std::size_t TerminalColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO screen{};
+    if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &screen) || screen.dwSize.X <= 0) return 0;
+    return static_cast<std::size_t>(screen.dwSize.X);
+}
+
 // Explorer, or a shortcut, gives the program a console of its own; cmd, PowerShell or a batch
 // file share theirs, and without any console the list is empty. A parent that starts the
 // program with CREATE_NO_WINDOW also gives it a console of its own, but a hidden one.

@@ -157,6 +157,56 @@ TEST(CopyFrom, SourceCutShortWhileOpenIsAReadError) {
 }
 #endif
 
+// Each eight bytes hold their own offset: a slice copied from the wrong place shows, whatever the
+// distance (counting bytes repeat every 256).
+Bytes OffsetBytes(int64_t size) {
+    Bytes bytes(static_cast<std::size_t>(size));
+    for (int64_t at = 0; at + 8 <= size; at += 8) test::PutInt64(bytes, at, at);
+    return bytes;
+}
+
+constexpr int64_t S = CopySliceSize;
+
+struct SliceRow {
+    const char* name;
+    int64_t start;  // the destination's position
+    int64_t count;
+    std::vector<int64_t> told;
+};
+
+class CopyInSlicesOf : public testing::TestWithParam<SliceRow> {};
+
+// The range arrives whole, and the copy tells how far it is after each slice; slices end where
+// the destination's position is a multiple of their size.
+TEST_P(CopyInSlicesOf, CopiesTheRangeAndTellsAfterEachSlice) {
+    const auto& row = GetParam();
+    constexpr int64_t From = 100;
+    TempFolder folder;
+    const Bytes bytes = OffsetBytes(From + 2 * S + 1000);
+    auto source = SourceWith(folder, bytes);
+    std::vector<int64_t> told;
+    {
+        FileStream destination(folder / "copy", FileStream::Mode::Create);
+        destination.WriteExact(Bytes(static_cast<std::size_t>(row.start), 0xEE).data(), row.start);
+        CopyInSlices(destination, source, From, row.count, [&](int64_t done) { told.push_back(done); });
+        EXPECT_EQ(destination.Position(), row.start + row.count);
+        destination.Close();
+    }
+    EXPECT_EQ(told, row.told);
+    Bytes expected(static_cast<std::size_t>(row.start), 0xEE);
+    expected.insert(expected.end(), bytes.begin() + From, bytes.begin() + From + row.count);
+    EXPECT_TRUE(test::SameBytes(test::ReadFileBytes(folder / "copy"), expected));
+}
+
+const SliceRow SliceRows[] = {
+    {"NoBytes", 0, 0, {0}},
+    {"LessThanASlice", 0, 3000, {3000}},
+    {"ExactlyASlice", 0, S, {S}},
+    {"SeveralSlices", 0, 2 * S + 5, {S, 2 * S, 2 * S + 5}},
+    {"ASliceFromInsideOne", 10, S, {S - 10, S}},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, CopyInSlicesOf, testing::ValuesIn(SliceRows), test::RowName());
+
 TEST(WriteRangeAsFile, WritesTheRangeAsAFile) {
     TempFolder folder;
     auto source = SourceWith(folder, CountingBytes(300));

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,12 +76,15 @@ void DropPrivileges() {
     std::_Exit(127);
 }
 
-// The two sides of a new pseudo-terminal: the master, kept by the parent, and the child's side.
-std::pair<int, int> OpenTerminal() {
+// The two sides of a new pseudo-terminal of `columns` columns (0: no size): the master, kept by
+// the parent, and the child's side.
+std::pair<int, int> OpenTerminal(unsigned short columns = 0) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("posix_openpt");
     const int child = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (child < 0) throw std::runtime_error("ptsname");
+    const winsize size{24, columns, 0, 0};
+    if (columns > 0 && ::ioctl(master, TIOCSWINSZ, &size) != 0) throw std::runtime_error("TIOCSWINSZ");
     return {master, child};
 }
 
@@ -96,6 +100,13 @@ RunningProcess::RunningProcess(const std::string& program, const std::vector<std
         terminal_ = master;
         ::close(toChild[0]);
         toChild[0] = child;
+    }
+    if (options.terminalOutput) {
+        const auto [master, child] = OpenTerminal(options.terminalColumns);
+        ::close(fromChild[0]);
+        ::close(fromChild[1]);
+        fromChild[0] = master;
+        fromChild[1] = child;
     }
     child_ = ::fork();
     if (child_ < 0) throw std::runtime_error("fork");
@@ -133,7 +144,19 @@ bool RunningProcess::ReadLine(std::string& line) {
         const ssize_t got = output_ < 0 ? 0 : ::read(output_, buffer, sizeof buffer);
         if (got <= 0) return false;
         read_.append(buffer, static_cast<std::size_t>(got));
+        received_.append(buffer, static_cast<std::size_t>(got));
     }
+}
+
+bool RunningProcess::ReadUntil(const std::string& text) {
+    while (received_.find(text) == std::string::npos) {
+        char buffer[4096];
+        const ssize_t got = output_ < 0 ? 0 : ::read(output_, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        read_.append(buffer, static_cast<std::size_t>(got));
+        received_.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
 }
 
 void RunningProcess::CloseOutput() {
@@ -153,9 +176,11 @@ ProcessResult RunningProcess::Finish(std::chrono::seconds timeout) {
             break;
         }
         char buffer[65536];
+        // A pseudo-terminal's master side reads EIO once the child's side is closed.
         const ssize_t got = ::read(output_, buffer, sizeof buffer);
         if (got <= 0) break;
         read_.append(buffer, static_cast<std::size_t>(got));
+        received_.append(buffer, static_cast<std::size_t>(got));
     }
     CloseOutput();
     // Without output to wait on (closed descriptors), the end is polled for.
@@ -170,6 +195,7 @@ ProcessResult RunningProcess::Finish(std::chrono::seconds timeout) {
     result.signal = WIFSIGNALED(*status_) ? WTERMSIG(*status_) : 0;
     result.peakMemoryKiB = peakMemoryKiB_;
     result.lines = SplitLines(read_);
+    result.output = received_;
     return result;
 }
 

@@ -13,6 +13,7 @@ namespace kestrin::test {
 struct ProcessResult {
     int status = -1;  // exit status, -1 when the process did not exit normally
     std::vector<std::string> lines;  // standard output, line by line
+    std::string output;  // standard output, every byte as it came
     int signal = 0;  // the signal that ended the process, 0 when it exited
     bool timedOut = false;  // it was still running at the deadline, and was killed
     long peakMemoryKiB = 0;  // its largest resident set
@@ -28,6 +29,10 @@ struct ProcessOptions {
     // Standard input is a terminal (a pseudo-terminal that nobody types into), as in a shell
     // whose output is redirected; `input` is not used then.
     bool terminalInput = false;
+    // Standard output is a terminal (a pseudo-terminal, with no size unless `terminalColumns`
+    // gives one): the output is what the terminal receives, each line break as "\r\n".
+    bool terminalOutput = false;
+    unsigned short terminalColumns = 0;
     // A test run as root starts the child as the user nobody, for whom permissions apply.
     bool unprivileged = false;
 };
@@ -45,6 +50,9 @@ public:
     // Reads standard output up to its next line break, which is not kept (nor a CR before it);
     // false when it ended before one.
     bool ReadLine(std::string& line);
+    // Reads standard output until `text` has come, lines or not; false when it ended first.
+    // The lines read stay for ReadLine and Finish.
+    bool ReadUntil(const std::string& text);
     // Whether the process has not ended yet, asked without waiting.
     bool IsRunning();
     // Whether the process holds open a file that has no name (Linux: one made with O_TMPFILE,
@@ -63,7 +71,8 @@ private:
     pid_t child_ = -1;
     int output_ = -1;
     int terminal_ = -1;  // the pseudo-terminal's master side, while the child may read its input
-    std::string read_;
+    std::string read_;      // read, not yet returned as a line
+    std::string received_;  // everything read
     std::optional<int> status_;  // as waitpid gave it, once the process is reaped
     long peakMemoryKiB_ = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,15 @@ public:
     std::vector<anvil::Entry> entries;
     // "entry <name>", "copy <bytes>" and "second block", as they came.
     std::vector<std::string> events;
+    // The bytes done that the copies told, as they came.
+    std::vector<int64_t> copied;
 
     void EntryStarts(const anvil::Entry& entry) override {
         entries.push_back(entry);
         events.push_back("entry " + entry.name);
     }
     void CopyStarts(int64_t bytes) override { events.push_back("copy " + std::to_string(bytes)); }
+    void Copied(int64_t done) override { copied.push_back(done); }
     void SecondBlockStarts() override { events.push_back("second block"); }
 };
 
