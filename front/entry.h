@@ -40,8 +40,8 @@ bool PausesAtExit(Ending ending, const platform::console::Presence& console);
 bool ShowsOutcome(Ending ending, const platform::console::Presence& console);
 
 // The whole program: the banner and Readme.txt, one dispatch from the command line or the option
-// window (with a dropped archive chosen in it), the pause or the outcome's dialog, and the exit status, `console` telling who can see
-// the end.
+// window (with a dropped archive chosen in it), the pause or the outcome's dialog, and the exit
+// status, `console` telling who can see the end.
 int RunProgram(const std::vector<std::string>& arguments, const platform::console::Presence& console);
 
 }  // namespace kestrin::front

@@ -37,7 +37,8 @@ std::string FittedText(const std::string& text, int width) {
     if (fl_width(text.c_str()) <= width) return text;
     constexpr const char* Ellipsis = "...";
     std::string start = text;
-    while (!start.empty() && fl_width((start + Ellipsis).c_str()) > width) start.erase(CharacterStart(start, start.size()));
+    while (!start.empty() && fl_width((start + Ellipsis).c_str()) > width)
+        start.erase(CharacterStart(start, start.size()));
     return start + Ellipsis;
 }
 

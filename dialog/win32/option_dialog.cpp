@@ -61,7 +61,8 @@ struct Label {
 
 // Below the picture between the buttons: the credit line, or the name of an archive chosen
 // beforehand in its place.
-Label CreditOrArchive(const OptionTexts& texts, const std::optional<ChosenArchive>& archive, const GdiObject<HFONT>& font) {
+Label CreditOrArchive(const OptionTexts& texts, const std::optional<ChosenArchive>& archive,
+                      const GdiObject<HFONT>& font) {
     if (archive) return {Widen(LabelCaption(archive->name)), form::ArchiveLabel, RGB(0, 0, 0), &font, true};
     return {Widen(LabelCaption(texts.credit)), form::CreditLabel, RGB(0, 0, 0), &font};
 }

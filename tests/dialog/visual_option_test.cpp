@@ -59,7 +59,8 @@ private:
 
 // The form, with an archive chosen before the window showed (dropped on the program) or without.
 struct Fixture {
-    explicit Fixture(std::optional<std::string> chosenArchive = std::nullopt) : form{window, std::move(chosenArchive)} {}
+    explicit Fixture(std::optional<std::string> chosenArchive = std::nullopt)
+        : form{window, std::move(chosenArchive)} {}
 
     FakeWindow window;
     VisualOption form;

@@ -114,7 +114,8 @@ TEST_P(DroppedFiles, AreOneArchiveAtATime) {
     Session session;
     for (const auto& file : row.files) session.Put(file, Bytes{1, 2, 3});
     std::vector<std::string> arguments = row.arguments;
-    if (row.fullPaths) std::ranges::transform(arguments, arguments.begin(), [&](const auto& a) { return session.Shown(a); });
+    if (row.fullPaths)
+        for (auto& argument : arguments) argument = session.Shown(argument);
     const auto result = session.Run(arguments);
     EXPECT_EQ(result.status, row.status);
     EXPECT_EQ(result.lines, Join({Banner, row.afterBanner}));
@@ -127,7 +128,8 @@ Lines SeveralDropped(int files) {
 
 const DroppedRow DroppedRows[] = {
     {"Two", {"a.forge", "b.forge"}, {"a.forge", "b.forge"}, false, SeveralDropped(2), 2},
-    {"ThreeByFullPaths", {"a.forge", "b.forge", "c.forge"}, {"a.forge", "b.forge", "c.forge"}, true, SeveralDropped(3), 2},
+    {"ThreeByFullPaths", {"a.forge", "b.forge", "c.forge"}, {"a.forge", "b.forge", "c.forge"}, true,
+     SeveralDropped(3), 2},
     {"HelpWithTwoFiles", {"-h", "a.forge", "b.forge"}, {"-h", "a.forge", "b.forge"}, false, Usage, 0},
     {"VersionNamedLikeAFile", {"--version"}, {"--version"}, false, {"Kestrin " KESTRIN_VERSION}, 0},
     {"AFileAndAMissingOne", {"a.forge"}, {"a.forge", "missing.forge"}, false, MissingArgument, 2},
