@@ -23,6 +23,10 @@ inline constexpr Bounds ExportButton{8, 183, 75, 25};
 inline constexpr Bounds ImportButton{377, 183, 75, 25};
 inline constexpr Bounds CreditLabel{201, 186, 65, 14};
 inline constexpr Bounds WebLink{170, 200, 127, 13};
+// In place of the credit line, the name of an archive chosen before the window showed: centred
+// where the credit is, as wide as the room between the buttons allows, cut short with "..."
+// when the name needs more.
+inline constexpr Bounds ArchiveLabel{94, 186, 279, 14};
 
 inline constexpr const char* ExportCaption = "Export";
 inline constexpr const char* ImportCaption = "Import";

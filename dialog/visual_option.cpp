@@ -25,9 +25,14 @@ void VisualOption::OnExport() { Choose("-e"); }
 
 void VisualOption::OnImport() { Choose("-i"); }
 
+// Filter and title are given at every showing, so each button shows the same picker.
+std::optional<std::string> VisualOption::ArchivePath() {
+    if (chosenArchivePath_) return chosenArchivePath_;
+    return window_.ShowArchivePicker(ArchiveFilter, ArchiveTitle);
+}
+
 void VisualOption::Choose(const char* option) {
-    // Filter and title are given at every showing, so each button shows the same picker.
-    const auto archivePath = window_.ShowArchivePicker(ArchiveFilter, ArchiveTitle);
+    const auto archivePath = ArchivePath();
     if (!archivePath) return;
     const auto outputFolder = window_.ShowFolderPicker(FolderTitle);
     if (!outputFolder) return;

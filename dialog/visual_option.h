@@ -3,18 +3,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dialog/option_dialog.h"
 #include "dialog/option_window.h"
 
 namespace kestrin::dialog {
 
-// The option form's handlers, apart from any window library: each button asks for the archive
-// and the folder, records the choice and closes the window; the web link opens the address it
-// shows.
+// The option form's handlers, apart from any window library: each button asks for the archive,
+// unless one was chosen before the window showed, and the folder, records the choice and closes
+// the window; the web link opens the address it shows.
 class VisualOption {
 public:
-    explicit VisualOption(OptionWindow& window) : window_(window) {}
+    VisualOption(OptionWindow& window, std::optional<std::string> chosenArchivePath)
+        : window_(window), chosenArchivePath_(std::move(chosenArchivePath)) {}
 
     void OnExport();
     void OnImport();
@@ -28,7 +30,10 @@ public:
 private:
     void Choose(const char* option);
 
+    std::optional<std::string> ArchivePath();
+
     OptionWindow& window_;
+    std::optional<std::string> chosenArchivePath_;
     std::optional<Choice> choice_;
 };
 

@@ -1,5 +1,9 @@
 #include "front/entry.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "anvil/names.h"
 #include "dialog/option_dialog.h"
 #include "dialog/outcome_dialog.h"
 #include "front/dispatch.h"
@@ -10,6 +14,7 @@
 #include "platform/filesystem.h"
 #include "platform/interrupt.h"
 #include "platform/os_console.h"
+#include "platform/paths.h"
 #include "platform/program.h"
 #include "streams/pending_file.h"
 
@@ -56,12 +61,18 @@ struct Ended {
     Ending ending;
 };
 
+// Shown in the window as a run shows the archive's name: its control characters would act on
+// the display instead of showing.
+dialog::ChosenArchive Dropped(const std::string& path) {
+    return {path, anvil::ShowablePath(platform::FileName(path))};
+}
+
 // Closed without a choice, the window has done what was asked; a run from it has its own outcome.
-Ended RunOptionWindow() {
+Ended RunOptionWindow(const std::optional<dialog::ChosenArchive>& archive) {
     // The banner stays in view behind the window.
     platform::console::Flush();
     try {
-        const auto choice = dialog::ShowOptionWindow({texts::Title, texts::Credit, texts::WebAddress});
+        const auto choice = dialog::ShowOptionWindow({texts::Title, texts::Credit, texts::WebAddress}, archive);
         if (!choice) return {Outcome::Done, Ending::WindowClosed};
         platform::console::BringToFront();
         return {Dispatch({choice->option, choice->archivePath, choice->outputFolder}), Ending::WindowRun};
@@ -73,6 +84,23 @@ Ended RunOptionWindow() {
     // Without the window the tool still runs with its arguments.
     PrintUsage();
     return {Outcome::Failed, Ending::WindowMissing};
+}
+
+// Explorer and file managers hand over full paths, and every option of the tool begins with "-":
+// an option never counts as a dropped file, whatever the working folder holds.
+bool NamesDroppedFile(const std::string& argument) {
+    return !argument.starts_with('-') && platform::FileExists(argument);
+}
+
+Ended Run(const std::vector<std::string>& arguments) {
+    switch (StartOf(arguments)) {
+        case Start::Window: return RunOptionWindow(std::nullopt);
+        case Start::DroppedArchive: return RunOptionWindow(Dropped(arguments.front()));
+        case Start::SeveralDropped:
+            return {ArgumentError(texts::DropOneArchive(arguments.size())), Ending::CommandLine};
+        case Start::CommandLine: break;
+    }
+    return {DispatchCommandLine(arguments), Ending::CommandLine};
 }
 
 void PauseForEnter() {
@@ -92,6 +120,12 @@ void ShowOutcome(const Result& result) {
 
 }  // namespace
 
+Start StartOf(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return Start::Window;
+    if (!std::ranges::all_of(arguments, NamesDroppedFile)) return Start::CommandLine;
+    return arguments.size() == 1 ? Start::DroppedArchive : Start::SeveralDropped;
+}
+
 bool ShowsOutcome(Ending ending, const platform::console::Presence& console) {
     return ending == Ending::WindowRun && !console.seen;
 }
@@ -109,8 +143,7 @@ bool PausesAtExit(Ending ending, const platform::console::Presence& console) {
 int RunProgram(const std::vector<std::string>& arguments, const platform::console::Presence& console) {
     PrintBanner();
     WriteReadmeWhenMissing();
-    const Ended ended =
-        arguments.empty() ? RunOptionWindow() : Ended{DispatchCommandLine(arguments), Ending::CommandLine};
+    const Ended ended = Run(arguments);
     const int status = ExitStatus(ended.result.outcome);
     // The work is done: waiting for the user to read about it changes nothing of its status.
     platform::KeepStatusOnInterrupt(status);

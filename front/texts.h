@@ -51,6 +51,11 @@ inline std::string ExtraArgument(std::string_view argument) {
     return "Error: Extra command-line argument (" + std::string(argument) + ")! Put a path with blanks in quotes.";
 }
 
+// Files dropped on the program together, `files` of them: each would be a run of its own.
+inline std::string DropOneArchive(std::size_t files) {
+    return "Error: Drop one archive at a time (" + std::to_string(files) + " files were given)!";
+}
+
 // An argument behind an export's folder that is neither the index nor the name of any entry.
 inline std::string ChoosesNoEntry(std::string_view argument) {
     return "Error: No entry is chosen by (" + std::string(argument) + ")! Put a path with blanks in quotes.";

@@ -9,8 +9,9 @@
 namespace kestrin::dialog::fltk {
 
 // The option window runs as a program of its own, kestrin-window, so that the command-line tool
-// loads no window library. The tool starts it with the form's three texts as its arguments and
-// reads the choice of a completed button back from this file descriptor.
+// loads no window library. The tool starts it with the form's three texts as its arguments, and
+// the path and name of an archive chosen beforehand behind them, and reads the choice of a
+// completed button back from this file descriptor.
 constexpr int ChoiceChannel = 3;
 
 // kestrin-window's exit status when there is no display to show the window on.

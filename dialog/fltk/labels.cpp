@@ -25,6 +25,23 @@ Extent MeasureText(const std::string& text, Fl_Font font, Fl_Fontsize size) {
     return measured;
 }
 
+// The start of the UTF-8 character that ends at `end`: continuation bytes are 10xxxxxx.
+std::size_t CharacterStart(const std::string& text, std::size_t end) {
+    std::size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    return start;
+}
+
+// The text, or as much of its start as fits `width` in the current font with "..." behind it.
+std::string FittedText(const std::string& text, int width) {
+    if (fl_width(text.c_str()) <= width) return text;
+    constexpr const char* Ellipsis = "...";
+    std::string start = text;
+    while (!start.empty() && fl_width((start + Ellipsis).c_str()) > width)
+        start.erase(CharacterStart(start, start.size()));
+    return start + Ellipsis;
+}
+
 }  // namespace
 
 TextLabel::TextLabel(int x, int y, int w, int h, std::string text) : Fl_Widget(x, y, w, h), text_(std::move(text)) {
@@ -55,6 +72,25 @@ void TextLabel::draw() {
         const int end = x() + MeasureText(text_, labelfont(), labelsize()).width - 1;
         fl_line(x(), baseline + 1, end, baseline + 1);
     }
+    fl_pop_clip();
+}
+
+FittedLabel::FittedLabel(int x, int y, int w, int h, std::string text) : Fl_Widget(x, y, w, h), text_(std::move(text)) {
+    box(FL_NO_BOX);
+}
+
+void FittedLabel::GrowToText() {
+    fl_font(labelfont(), labelsize());
+    size(w(), std::max(h(), fl_height()));
+}
+
+void FittedLabel::draw() {
+    fl_push_clip(x(), y(), w(), h());
+    fl_font(labelfont(), labelsize());
+    fl_color(labelcolor());
+    const std::string shown = FittedText(text_, w());
+    const int left = x() + (w() - static_cast<int>(fl_width(shown.c_str()))) / 2;
+    fl_draw(shown.c_str(), left, y() + fl_height() - fl_descent());
     fl_pop_clip();
 }
 

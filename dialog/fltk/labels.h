@@ -31,6 +31,22 @@ private:
     bool underline_ = false;
 };
 
+// A text label of fixed bounds that centres its text in them, cut short with "..." when the text
+// is wider: for a name of any length, in a room the layout gives it.
+class FittedLabel : public Fl_Widget {
+public:
+    FittedLabel(int x, int y, int w, int h, std::string text);
+
+    // Grows the label to its text's height in its font; its width stays the room it was given.
+    void GrowToText();
+
+protected:
+    void draw() override;
+
+private:
+    std::string text_;
+};
+
 // The web link: hand cursor, and the form's link handlers for moves, leaving and clicks.
 class LinkLabel : public TextLabel {
 public:

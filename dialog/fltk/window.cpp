@@ -150,14 +150,21 @@ std::unique_ptr<Fl_Image> Picture(int width, int height) {
     return std::unique_ptr<Fl_Image>(picture.copy(width, height));
 }
 
+// Where the pickers open first: the folder of an archive chosen beforehand, as after one was
+// picked, or else the working folder.
+std::string PickerFolder(const std::optional<ChosenArchive>& archive) {
+    if (!archive) return std::filesystem::current_path().string();
+    return std::filesystem::absolute(archive->path).parent_path().string();
+}
+
 // The option window in FLTK. The window owns its widgets (FLTK deletes a group's children with
 // it); the members below it only observe them.
 class FltkOptionWindow final : public OptionWindow {
 public:
-    FltkOptionWindow(const OptionTexts& texts, const Scale& scale)
+    FltkOptionWindow(const OptionTexts& texts, const std::optional<ChosenArchive>& archive, const Scale& scale)
         : picture_(Picture(scale(ClientWidth), scale(ClientHeight))),
           window_(picture_->w(), picture_->h()),
-          pickerFolder_(std::filesystem::current_path().string()) {
+          pickerFolder_(PickerFolder(archive)) {
         const int width = window_.w();
         const int height = window_.h();
         window_.copy_label(std::string(texts.caption).c_str());
@@ -165,7 +172,10 @@ public:
         // buttons' order is also the tab order.
         auto* background = new Fl_Box(0, 0, width, height);
         background->image(picture_.get());
-        NewLabel<TextLabel>(scale, form::CreditLabel, texts.credit, FL_BLACK);
+        if (archive)
+            NewLabel<FittedLabel>(scale, form::ArchiveLabel, archive->name, FL_BLACK);
+        else
+            NewLabel<TextLabel>(scale, form::CreditLabel, texts.credit, FL_BLACK);
         webLink_ = NewLabel<LinkLabel>(scale, form::WebLink, texts.webAddress, fl_rgb_color(form::LinkRed, 0, 0));
         exportButton_ = NewButton(scale, form::ExportButton, form::ExportCaption);
         importButton_ = NewButton(scale, form::ImportButton, form::ImportCaption);
@@ -225,7 +235,8 @@ private:
     // Declared before the window, which draws it, so that it outlives the window.
     std::unique_ptr<Fl_Image> picture_;
     Fl_Double_Window window_;
-    // Where the pickers open: the working folder, then the folder of the archive last picked.
+    // Where the pickers open: the folder of the archive last picked or chosen, else the working
+    // folder.
     std::string pickerFolder_;
     LinkLabel* webLink_ = nullptr;
     Fl_Button* exportButton_ = nullptr;
@@ -252,10 +263,10 @@ std::string WithoutSymbols(std::string_view text) {
 
 }  // namespace
 
-std::optional<Choice> ShowOptionWindow(const OptionTexts& texts) {
+std::optional<Choice> ShowOptionWindow(const OptionTexts& texts, const std::optional<ChosenArchive>& archive) {
     Display* display = OpenDisplay();
-    FltkOptionWindow window(texts, Scale(DesktopDpi(display)));
-    VisualOption form(window);
+    FltkOptionWindow window(texts, archive, Scale(DesktopDpi(display)));
+    VisualOption form(window, archive ? std::optional(archive->path) : std::nullopt);
     window.ShowModal(form);
     return form.Chosen();
 }

@@ -51,10 +51,21 @@ GdiObject<HFONT> NewFont(int dpi, bool bold, bool italic, bool underline) {
 // A caption drawn straight on the picture, so that the picture shows around its letters.
 struct Label {
     std::wstring text;
-    form::Bounds designed;  // it grows to the text when a wider font needs more room
+    form::Bounds designed;  // it grows to the text when a wider font needs more room, unless fitted
     COLORREF color;
     const GdiObject<HFONT>* font;  // one of the window's, made again for each DPI
+    // Centred in its designed bounds and cut short with "..." when wider, rather than grown: a
+    // name of any length.
+    bool fitted = false;
 };
+
+// Below the picture between the buttons: the credit line, or the name of an archive chosen
+// beforehand in its place.
+Label CreditOrArchive(const OptionTexts& texts, const std::optional<ChosenArchive>& archive,
+                      const GdiObject<HFONT>& font) {
+    if (archive) return {Widen(LabelCaption(archive->name)), form::ArchiveLabel, RGB(0, 0, 0), &font, true};
+    return {Widen(LabelCaption(texts.credit)), form::CreditLabel, RGB(0, 0, 0), &font};
+}
 
 void RegisterWindowClass(WNDPROC procedure) {
     WNDCLASSEXW windowClass{};
@@ -78,10 +89,10 @@ void RegisterWindowClass(WNDPROC procedure) {
 // screen, and again at the DPI of each monitor it is moved to.
 class Win32OptionWindow final : public OptionWindow {
 public:
-    explicit Win32OptionWindow(const OptionTexts& texts)
+    Win32OptionWindow(const OptionTexts& texts, const std::optional<ChosenArchive>& archive)
         : dpi_(ScreenDpi()),
           picture_(win32::DecodePicture(PictureBytes, PictureSize)),
-          creditLabel_{Widen(LabelCaption(texts.credit)), form::CreditLabel, RGB(0, 0, 0), &boldFont_},
+          creditOrArchive_(CreditOrArchive(texts, archive, boldFont_)),
           webLink_{Widen(LabelCaption(texts.webAddress)), form::WebLink, LinkColor, &boldFont_} {
         RegisterWindowClass(&Win32OptionWindow::WindowProcedure);
         RECT frame = Scaled(RECT{0, 0, ClientWidth, ClientHeight});
@@ -200,8 +211,9 @@ private:
     }
 
     // The area a label takes: its designed bounds at the window's DPI, grown to its text in its
-    // font.
+    // font unless the label is fitted to them.
     RECT AreaOf(const Label& label) const {
+        if (label.fitted) return Scaled(label.designed);
         const HDC dc = ::GetDC(window_);
         const HGDIOBJ previous = ::SelectObject(dc, label.font->get());
         SIZE text{};
@@ -231,12 +243,13 @@ private:
         const HDC dc = ::BeginPaint(window_, &paint);
         PaintPicture(dc);
         ::SetBkMode(dc, TRANSPARENT);
-        for (const Label* label : {&creditLabel_, &webLink_}) {
+        for (const Label* label : {&creditOrArchive_, &webLink_}) {
             RECT area = AreaOf(*label);
             const HGDIOBJ previous = ::SelectObject(dc, label->font->get());
             ::SetTextColor(dc, label->color);
+            const UINT placing = label->fitted ? DT_CENTER | DT_END_ELLIPSIS : DT_LEFT;
             ::DrawTextW(dc, label->text.c_str(), static_cast<int>(label->text.size()), &area,
-                        DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+                        placing | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
             ::SelectObject(dc, previous);
         }
         ::EndPaint(window_, &paint);
@@ -360,7 +373,7 @@ private:
     GdiObject<HFONT> boldFont_;
     GdiObject<HFONT> hoverFont_;
     GdiObject<HBITMAP> picture_;
-    Label creditLabel_;
+    Label creditOrArchive_;
     Label webLink_;
     HWND window_ = nullptr;
     HWND exportButton_ = nullptr;
@@ -373,10 +386,10 @@ private:
 
 }  // namespace
 
-std::optional<Choice> ShowOptionWindow(const OptionTexts& texts) {
+std::optional<Choice> ShowOptionWindow(const OptionTexts& texts, const std::optional<ChosenArchive>& archive) {
     const win32::ComApartment apartment;
-    Win32OptionWindow window(texts);
-    VisualOption form(window);
+    Win32OptionWindow window(texts, archive);
+    VisualOption form(window, archive ? std::optional(archive->path) : std::nullopt);
     window.ShowModal(form);
     return form.Chosen();
 }

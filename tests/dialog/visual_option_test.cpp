@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrin::dialog {
@@ -56,16 +57,23 @@ private:
     }
 };
 
+// The form, with an archive chosen before the window showed (dropped on the program) or without.
 struct Fixture {
+    explicit Fixture(std::optional<std::string> chosenArchive = std::nullopt)
+        : form{window, std::move(chosenArchive)} {}
+
     FakeWindow window;
-    VisualOption form{window};
+    VisualOption form;
 };
+
+constexpr const char* Dropped = "/games/dropped.forge";
 
 struct ClickCase {
     const char* name;
     void (VisualOption::*click)();
-    Answer archive;
-    std::optional<Answer> folder;  // not set: the folder picker is never reached
+    std::optional<std::string> chosenArchive;
+    std::optional<Answer> archive;  // not set: the archive picker is never shown
+    std::optional<Answer> folder;   // not set: the folder picker is never reached
     std::vector<std::string> expectedLog;
     std::optional<Choice> expectedChoice;
     friend void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
@@ -73,10 +81,10 @@ struct ClickCase {
 
 class ButtonClick : public testing::TestWithParam<ClickCase> {};
 
-TEST_P(ButtonClick, RecordsTheChoiceAndClosesOnlyWhenBothPickersConfirm) {
+TEST_P(ButtonClick, RecordsTheChoiceAndClosesOnlyWhenEveryPickerConfirms) {
     const ClickCase& c = GetParam();
-    Fixture f;
-    f.window.archiveAnswers = {c.archive};
+    Fixture f(c.chosenArchive);
+    if (c.archive) f.window.archiveAnswers = {*c.archive};
     if (c.folder) f.window.folderAnswers = {*c.folder};
 
     (f.form.*c.click)();
@@ -88,18 +96,25 @@ TEST_P(ButtonClick, RecordsTheChoiceAndClosesOnlyWhenBothPickersConfirm) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ButtonClick,
     testing::Values(
-        ClickCase{"ExportCompleted", &VisualOption::OnExport, "/games/a.forge", Answer("/out"),
+        ClickCase{"ExportCompleted", &VisualOption::OnExport, std::nullopt, Answer("/games/a.forge"), Answer("/out"),
                   {ArchivePicker, FolderPicker, "close"}, Choice{"-e", "/games/a.forge", "/out"}},
-        ClickCase{"ImportCompleted", &VisualOption::OnImport, "/games/b.forge", Answer("/in/"),
+        ClickCase{"ImportCompleted", &VisualOption::OnImport, std::nullopt, Answer("/games/b.forge"), Answer("/in/"),
                   {ArchivePicker, FolderPicker, "close"}, Choice{"-i", "/games/b.forge", "/in/"}},
-        ClickCase{"ExportArchiveCancelled", &VisualOption::OnExport, std::nullopt, std::nullopt, {ArchivePicker},
-                  std::nullopt},
-        ClickCase{"ImportArchiveCancelled", &VisualOption::OnImport, std::nullopt, std::nullopt, {ArchivePicker},
-                  std::nullopt},
-        ClickCase{"ExportFolderCancelled", &VisualOption::OnExport, "/games/a.forge", Answer(std::nullopt),
-                  {ArchivePicker, FolderPicker}, std::nullopt},
-        ClickCase{"ImportFolderCancelled", &VisualOption::OnImport, "/games/b.forge", Answer(std::nullopt),
-                  {ArchivePicker, FolderPicker}, std::nullopt}),
+        ClickCase{"ExportArchiveCancelled", &VisualOption::OnExport, std::nullopt, Answer(std::nullopt), std::nullopt,
+                  {ArchivePicker}, std::nullopt},
+        ClickCase{"ImportArchiveCancelled", &VisualOption::OnImport, std::nullopt, Answer(std::nullopt), std::nullopt,
+                  {ArchivePicker}, std::nullopt},
+        ClickCase{"ExportFolderCancelled", &VisualOption::OnExport, std::nullopt, Answer("/games/a.forge"),
+                  Answer(std::nullopt), {ArchivePicker, FolderPicker}, std::nullopt},
+        ClickCase{"ImportFolderCancelled", &VisualOption::OnImport, std::nullopt, Answer("/games/b.forge"),
+                  Answer(std::nullopt), {ArchivePicker, FolderPicker}, std::nullopt},
+        // A dropped archive: only the folder is asked for.
+        ClickCase{"ExportOfADroppedArchive", &VisualOption::OnExport, Dropped, std::nullopt, Answer("/out"),
+                  {FolderPicker, "close"}, Choice{"-e", Dropped, "/out"}},
+        ClickCase{"ImportOfADroppedArchive", &VisualOption::OnImport, Dropped, std::nullopt, Answer("/in"),
+                  {FolderPicker, "close"}, Choice{"-i", Dropped, "/in"}},
+        ClickCase{"DroppedArchiveFolderCancelled", &VisualOption::OnExport, Dropped, std::nullopt,
+                  Answer(std::nullopt), {FolderPicker}, std::nullopt}),
     [](const testing::TestParamInfo<ClickCase>& param) { return param.param.name; });
 
 TEST(ButtonClicks, CancelledClicksLeaveTheFormReadyAndEveryArchivePickerLooksTheSame) {
@@ -119,6 +134,19 @@ TEST(ButtonClicks, CancelledClicksLeaveTheFormReadyAndEveryArchivePickerLooksThe
     };
     EXPECT_EQ(f.window.log, expected);
     EXPECT_EQ(f.form.Chosen(), (Choice{"-i", "/games/b.forge", "/out"}));
+}
+
+TEST(ButtonClicks, ADroppedArchiveStaysChosenAfterACancelledFolderPicker) {
+    Fixture f(Dropped);
+    f.window.folderAnswers = {std::nullopt, "/in"};
+
+    f.form.OnExport();
+    EXPECT_EQ(f.form.Chosen(), std::nullopt) << "a cancelled picker recorded a choice";
+    f.form.OnImport();
+
+    const std::vector<std::string> expected = {FolderPicker, FolderPicker, "close"};
+    EXPECT_EQ(f.window.log, expected);
+    EXPECT_EQ(f.form.Chosen(), (Choice{"-i", Dropped, "/in"}));
 }
 
 TEST(LinkLabel, IsUnderlinedWhileTheMouseIsOverIt) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The option window of kestrin.exe under Wine in an X server of its own (Xvfb): size and
 # picture, its layout on a monitor of another DPI, the link's hover style, a cancelled picker by
-# mouse and keyboard, closing without a choice, a completed export through the OS's pickers, and
-# the answer when there is no display at all. Runs from the window that nobody's console shows
+# mouse and keyboard, closing without a choice, a completed export through the OS's pickers, an
+# archive dropped on the program (its name shown, only the folder asked for), and the answer when
+# there is no display at all. Runs from the window that nobody's console shows
 # (output to a file, or a parent's CREATE_NO_WINDOW) end with a message box of their outcome.
 # Then in a shown console of its own, the closing prompt of a command line and of a run from the
 # window, and no box, none for a window closed without a choice, and Ctrl+C at the prompt; each
@@ -42,15 +43,15 @@ WINEPREFIX=$prefix timeout 60 wineserver -w || fail "Wine did not end after the 
 
 start_x_server 1024x768
 
-# Started in the work folder with standard input a pipe the test writes the ENTER into; the
-# console's line ends are CR LF.
+# Started in the work folder with the arguments given and standard input a pipe the test writes
+# the ENTER into; the console's line ends are CR LF.
 start_kestrin() {
   rm -f "$tmp/in" "$tmp/out"
   mkfifo "$tmp/in"
   exec 4<>"$tmp/in"
   # Wine's desktop process, started with the first window, keeps standard error and reports
   # there when the X server goes at the end.
-  (cd "$tmp/work" && exec "$wine_run" "$prefix" "$kestrin" <"$tmp/in" >"$tmp/out" 2>>"$tmp/err") &
+  (cd "$tmp/work" && exec "$wine_run" "$prefix" "$kestrin" "$@" <"$tmp/in" >"$tmp/out" 2>>"$tmp/err") &
   kestrin_pid=$!
   window=$(eventually xdotool search --onlyvisible --name '^Kestrin Tool \[PC\]$' | head -n 1)
   [ -n "$window" ] || fail "the window did not appear"
@@ -107,6 +108,8 @@ start_kestrin
 eval "$(xdotool getwindowgeometry --shell "$window")"
 x=$X y=$Y width=$WIDTH height=$HEIGHT
 [ "$width" -eq 460 ] && [ "$height" -eq 215 ] || fail "client area is ${width}x${height}, not 460x215"
+# The mouse over the picture alone, for a screenshot of the window as it stands.
+xdotool mousemove "$((x + 230))" "$((y + 100))"
 sleep 1
 shot "$artefacts/window.png"
 # Above the buttons and labels only the picture shows; decoders may round a colour differently.
@@ -166,19 +169,26 @@ expect_end "closing the window"
 console_is "$banner" || fail "closing the window: console differs"
 
 # --- A completed export through both pickers. ----------------------------------------------------
+# A path under the work folder as Windows writes it.
+windows_path() { printf 'Z:%s' "${tmp//\//\\}\\work\\${1//\//\\}"; }
+# Answers the folder picker of a run with `folder` under the work folder; a screenshot keeps it.
+answer_folder_picker() {
+  local run=$1 folder=$2 picker
+  picker=$(eventually xdotool search --onlyvisible --name '^Select the folder$' | head -n 1)
+  [ -n "$picker" ] || fail "$run did not show the folder picker"
+  import -window root "$artefacts/folder-picker-$run.png"
+  xdotool windowfocus --sync "$picker" type --delay 20 "$(windows_path "$folder")"
+  xdotool key Return
+}
 # Answers a run's two pickers, the archive's and the folder's, with the work folder's sample and
-# out; a screenshot keeps each folder picker.
+# out.
 answer_pickers() {
   local run=$1 picker
   picker=$(eventually xdotool search --onlyvisible --name '^Select the FORGE file$' | head -n 1)
   [ -n "$picker" ] || fail "$run did not show the archive picker"
-  xdotool windowfocus --sync "$picker" type --delay 20 "Z:${tmp//\//\\}\\work\\sample.forge"
+  xdotool windowfocus --sync "$picker" type --delay 20 "$(windows_path sample.forge)"
   xdotool key Return
-  picker=$(eventually xdotool search --onlyvisible --name '^Select the folder$' | head -n 1)
-  [ -n "$picker" ] || fail "the folder picker did not follow the archive picker of $run"
-  import -window root "$artefacts/folder-picker-$run.png"
-  xdotool windowfocus --sync "$picker" type --delay 20 "Z:${tmp//\//\\}\\work\\out"
-  xdotool key Return
+  answer_folder_picker "$run" out
 }
 
 # Its output goes to a file, where nobody sees a prompt: the program shows its outcome in a box
@@ -208,6 +218,51 @@ error_line=$(tr -d '\r' <"$tmp/out" | grep '^ERROR: ') || fail "failed import: n
 box_says "failed import to a file" "$error_line"
 expect_end "after the failed import" 1
 rmdir "$tmp/work/sample.forge.NEW"
+
+# --- An archive dropped on kestrin.exe, as Explorer gives it: its full path, the only argument. The
+# window shows its name in place of the credit line and looks as ever elsewhere; closed, nothing
+# runs. Export asks only for the folder and runs; its output goes to a file, so the box follows. --
+# The room of the name between the buttons in a screenshot of the window; and the window without it.
+name_room() { convert "$1.png" -crop 279x15+94+186 +repage "$1-name.png"; }
+outside_name_room() { convert "$1.png" -fill black -draw 'rectangle 94,186 372,200' "$1-outside.png"; }
+# Shot again until drawn: the window as without an archive, outside the name's room.
+drawn_as_plain() { shot "$1.png" && outside_name_room "$1" && ! differs "$tmp/plain-outside.png" "$1-outside.png"; }
+cp "$artefacts/window.png" "$tmp/plain.png"
+outside_name_room "$tmp/plain"
+name_room "$tmp/plain"
+mkdir -p "$tmp/work/games"
+long_name=$(printf 'a-very-long-archive-name-%.0s' {1..8}).forge
+for name in other.forge "$long_name"; do
+  cp "$sample" "$tmp/work/games/$name"
+  start_kestrin "$(windows_path "games/$name")"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  x=$X y=$Y
+  xdotool mousemove "$((x + 230))" "$((y + 100))"
+  eventually drawn_as_plain "$tmp/dropped-${name:0:20}" ||
+    fail "dropped $name: the window differs from the one without an archive outside the name's room"
+  cp "$tmp/dropped-${name:0:20}.png" "$artefacts/dropped-${name:0:20}.png"
+  name_room "$tmp/dropped-${name:0:20}"
+  differs "$tmp/plain-name.png" "$tmp/dropped-${name:0:20}-name.png" ||
+    fail "dropped $name: the credit line shows in place of the name"
+  xdotool windowfocus --sync "$window" key Escape
+  expect_end "dropped $name, closed without a choice"
+  console_is "$banner" || fail "dropped $name, closed without a choice: console differs"
+done
+differs "$tmp/dropped-other.forge-name.png" "$tmp/dropped-${long_name:0:20}-name.png" ||
+  fail "the names of two dropped archives look the same"
+
+mkdir -p "$tmp/work/games/out"
+start_kestrin "$(windows_path games/other.forge)"
+xdotool windowfocus --sync "$window" key space
+folder_picker=$(eventually xdotool search --onlyvisible --name '^Select the folder$' | head -n 1)
+[ -n "$folder_picker" ] || fail "dropped archive: Export did not show the folder picker"
+! xdotool search --onlyvisible --name '^Select the FORGE file$' >/dev/null || fail "dropped archive: Export showed the archive picker"
+answer_folder_picker dropped games/out
+box_says "export of a dropped archive" "Done."
+expect_end "after the export of a dropped archive"
+console_is "$banner"$'Exporting files from other.forge to out...\n\n\n'"$exported"$'\nDone.\n\n' ||
+  fail "export of a dropped archive: console differs"
+[ -f "$tmp/work/games/out/4-empty.data" ] || fail "export of a dropped archive: 4-empty.data is missing"
 
 # --- A launcher that starts it with CREATE_NO_WINDOW: its console is hidden, the box shows. -----
 rm -rf "$tmp/work/out"

@@ -2,9 +2,10 @@
 # The option window in a real X server of its own (Xvfb): size, place and picture, the name,
 # icon and kind it tells the desktop, the link, cancelled pickers by mouse and keyboard, closing
 # without a choice, the size at a higher desktop DPI, a completed export and import and a failed
-# import with the closing prompt, answered by ENTER or by Ctrl+C, the outcome's dialog of runs
-# whose output is no terminal, GTK's chooser on a fresh account with nothing of GTK's in the
-# console, and the answer when there is no display at all; each with its exit status.
+# import with the closing prompt, answered by ENTER or by Ctrl+C, an archive dropped on the
+# program (its name shown, only the folder asked for), the outcome's dialog of runs whose output
+# is no terminal, GTK's chooser on a fresh account with nothing of GTK's in the console, and the
+# answer when there is no display at all; each with its exit status.
 #   window_e2e.sh <kestrin> <sample.forge> <picture.jpg> <artefact folder>
 set -uo pipefail
 kestrin=$1
@@ -31,6 +32,11 @@ for environment in "-u DISPLAY -u WAYLAND_DISPLAY" "-u WAYLAND_DISPLAY DISPLAY=:
   [ "$status" -eq 1 ] || fail "no display ($environment): exit status $status"
   console_is "$no_display_expected" || fail "no display ($environment): console differs"
 done
+# An archive dropped on the program asks for the window too.
+(cd "$tmp" && timeout 10 env -u DISPLAY -u WAYLAND_DISPLAY "$kestrin" "$sample" </dev/null >"$tmp/out")
+status=$?
+[ "$status" -eq 1 ] || fail "dropped archive, no display: exit status $status"
+console_is "$no_display_expected" || fail "dropped archive, no display: console differs"
 
 # --- Without its window program beside it: one ERROR line and the usage text. -------------------
 mkdir -p "$tmp/alone"
@@ -60,16 +66,18 @@ mkdir -p "$tmp/work/games"
 cp "$sample" "$tmp/work/games/other.forge"
 
 # Started in the work folder, which is where FLTK's chooser opens, with the home given (the one
-# that pins FLTK's chooser by default), in a terminal of its own as the desktop entry starts it;
-# the test types into the terminal through a pipe. The terminal neither echoes nor turns line ends
-# into CR LF, so that its output, everything the programs write, reads as the program wrote it.
+# that pins FLTK's chooser by default) and the arguments given, in a terminal of its own as the
+# desktop entry starts it; the test types into the terminal through a pipe. The terminal neither
+# echoes nor turns line ends into CR LF, so that its output, everything the programs write, reads
+# as the program wrote it.
+#   start_kestrin [HOME [ARGUMENT...]]
 start_kestrin() {
   local home=${1:-$tmp/home}
   rm -f "$tmp/in" "$tmp/out"
   mkfifo "$tmp/in"
   exec 4<>"$tmp/in"
   (cd "$tmp/work" && exec env HOME="$home" PATH="$tmp/bin:$PATH" \
-    script -qfec "stty -echo -onlcr; exec $(printf '%q' "$kestrin")" /dev/null <"$tmp/in" >"$tmp/out" 2>"$tmp/err") &
+    script -qfec "stty -echo -onlcr; exec $(printf '%q ' "$kestrin" "${@:2}")" /dev/null <"$tmp/in" >"$tmp/out" 2>"$tmp/err") &
   kestrin_pid=$!
 }
 # The window program, started by the program in the terminal.
@@ -274,6 +282,65 @@ for answer in enter ctrl+c; do
   finish_kestrin "failed import, answered by $answer" 1
   grep -q '^ERROR: ' "$tmp/out" || fail "failed import: no ERROR line"
 done
+
+# --- An archive dropped on the program, or opened with it from a file manager: its name in place
+# of the credit line, the window as ever elsewhere; closed, nothing runs. Export asks only for the
+# folder, which the picker shows beside the archive, and runs as the command line does. --------
+# What the tool gave the window program to show: the form's texts, then the archive's path and name.
+window_shows() {
+  local shown
+  shown=$(tr '\0' '\n' <"/proc/$(window_program_pid)/cmdline" | tail -n +2)
+  [ "$shown" = $'Kestrin Tool [PC]\nKestrin Team\nhttps://kestrin.example\n'"$1"$'\n'"$2" ] ||
+    fail "dropped $2: the window program was given [$shown]"
+}
+# The room of the name between the buttons, in a screenshot; and the screenshot without it.
+name_room() { convert "$artefacts/$1.png" -crop 279x15+94+186 +repage "$tmp/$1-name.png"; }
+outside_name_room() { convert "$artefacts/$1.png" -fill black -draw 'rectangle 94,186 372,200' "$tmp/$1-outside.png"; }
+same_pixels() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+# Shot again until drawn: the window as without an archive, outside the name's room.
+drawn_as_plain() { shot "$1" && outside_name_room "$1" && same_pixels "$tmp/option-window-outside.png" "$tmp/$1-outside.png"; }
+outside_name_room option-window
+name_room option-window
+long_name=$(printf 'a-very-long-archive-name-%.0s' {1..8}).forge
+cp "$sample" "$tmp/work/games/$long_name"
+for name in other.forge "$long_name"; do
+  start_kestrin "$tmp/home" "$tmp/work/games/$name"
+  wait_window "$main_title"
+  main=$window
+  window_shows "$tmp/work/games/$name" "$name"
+  # The mouse over the picture alone, as for the first screenshot.
+  xdotool mousemove --window "$main" 230 100
+  eventually drawn_as_plain "dropped-${name:0:20}" ||
+    fail "dropped $name: the window differs from the one without an archive outside the name's room"
+  name_room "dropped-${name:0:20}"
+  ! same_pixels "$tmp/option-window-name.png" "$tmp/dropped-${name:0:20}-name.png" ||
+    fail "dropped $name: the credit line shows in place of the name"
+  focus "$main"
+  xdotool key Escape
+  finish_kestrin "dropped $name, closed without a choice"
+  console_is "$banner" || fail "dropped $name, closed without a choice: the console holds more than the banner"
+done
+! same_pixels "$tmp/dropped-other.forge-name.png" "$tmp/dropped-${long_name:0:20}-name.png" ||
+  fail "the names of two dropped archives look the same"
+
+mkdir -p "$tmp/work/games/out"
+(cd "$tmp/work" && "$kestrin" -e "$tmp/work/games/other.forge" "$tmp/work/games/out/") >"$tmp/expected" </dev/null
+printf '\nPress ENTER to exit.\n' >>"$tmp/expected"
+mv "$tmp/work/games/out" "$tmp/reference"
+mkdir -p "$tmp/work/games/out"
+start_kestrin "$tmp/home" "$tmp/work/games/other.forge"
+wait_window "$main_title"
+click_export "$window"
+wait_window "$folder_title"
+window_gone "$archive_title" || fail "dropped archive: Export showed the archive picker"
+# The folder picker opens in the archive's folder, where "out" is.
+type_into_picker "$folder_title" out Return Return
+eventually prompted || fail "dropped archive: no closing prompt"
+answer_prompt enter
+finish_kestrin "dropped archive, exported"
+diff "$tmp/expected" "$tmp/out" >&2 || fail "dropped archive: console differs from the command line's"
+diff -r "$tmp/reference" "$tmp/work/games/out" >&2 || fail "dropped archive: output differs from the command line's"
+rm -rf "$tmp/reference"
 
 # --- Without a terminal (started from a file manager, or with its output in a file) nobody sees
 # the lines: the outcome shows in a dialog of the window program, which the user closes. --------

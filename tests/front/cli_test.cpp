@@ -81,6 +81,9 @@ const ArgumentsRow ArgumentRows[] = {
     {"HelpSpelledOut", {"-help"}, MissingArgument, 2},
     {"HelpWithASlash", {"/h"}, MissingArgument, 2},
     {"VersionWithABlank", {"--version "}, MissingArgument, 2},
+    // One argument that names no file is no dropped archive.
+    {"OneMissingFile", {"missing.forge"}, MissingArgument, 2},
+    {"OneFolder", {"."}, MissingArgument, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, ArgumentsOf, testing::ValuesIn(ArgumentRows), RowName());
 
@@ -92,6 +95,46 @@ TEST(CommandLine, SlashQuestionMarkAloneAsksForTheUsageOnWindowsOnly) {
     EXPECT_EQ(result.status, windows ? 0 : 2);
     EXPECT_EQ(result.lines, Join({Banner, windows ? Usage : MissingArgument}));
 }
+
+struct DroppedRow {
+    const char* name;
+    Lines files;  // made in the working folder, each a small archive
+    std::vector<std::string> arguments;
+    bool fullPaths;  // the arguments given as full paths, as Explorer and file managers give them
+    Lines afterBanner;
+    int status;
+};
+
+class DroppedFiles : public testing::TestWithParam<DroppedRow> {};
+
+// Several files dropped together are an argument error; arguments that name files behind an
+// option, or an option that a file is named like, are a command line as ever. Nothing is written.
+TEST_P(DroppedFiles, AreOneArchiveAtATime) {
+    const auto& row = GetParam();
+    Session session;
+    for (const auto& file : row.files) session.Put(file, Bytes{1, 2, 3});
+    std::vector<std::string> arguments = row.arguments;
+    if (row.fullPaths)
+        for (auto& argument : arguments) argument = session.Shown(argument);
+    const auto result = session.Run(arguments);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.lines, Join({Banner, row.afterBanner}));
+    EXPECT_EQ(session.Names(), row.files);
+}
+
+Lines SeveralDropped(int files) {
+    return Join({{"Error: Drop one archive at a time (" + std::to_string(files) + " files were given)!"}, Usage});
+}
+
+const DroppedRow DroppedRows[] = {
+    {"Two", {"a.forge", "b.forge"}, {"a.forge", "b.forge"}, false, SeveralDropped(2), 2},
+    {"ThreeByFullPaths", {"a.forge", "b.forge", "c.forge"}, {"a.forge", "b.forge", "c.forge"}, true,
+     SeveralDropped(3), 2},
+    {"HelpWithTwoFiles", {"-h", "a.forge", "b.forge"}, {"-h", "a.forge", "b.forge"}, false, Usage, 0},
+    {"VersionNamedLikeAFile", {"--version"}, {"--version"}, false, {"Kestrin " KESTRIN_VERSION}, 0},
+    {"AFileAndAMissingOne", {"a.forge"}, {"a.forge", "missing.forge"}, false, MissingArgument, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, DroppedFiles, testing::ValuesIn(DroppedRows), RowName());
 
 Bytes WithVersionBytes(Bytes bytes, const Bytes& version) {
     std::copy(version.begin(), version.end(), bytes.begin() + 9);

@@ -2,7 +2,8 @@
 # Unpacks each download that scripts/package wrote into a fresh folder and runs it as a user
 # would, from a working folder of its own: export and import of an archive of every layout, checked
 # byte for byte, and nothing written into the unpacked programs' folders. Also checks what each
-# download holds beside the programs, the Debian package's fields and files and lintian's verdict
+# download holds beside the programs, the user's guide in each, the Debian package's fields and
+# files and lintian's verdict
 # on it (where lintian is installed), the version strings of kestrin.exe, the hardening of every
 # program, and that `cmake --install` lays out the same tree as the package.
 #
@@ -112,6 +113,16 @@ package_of() {
     dpkg -S "$candidate" 2>/dev/null | head -1 | cut -d: -f1 && return
   done
 }
+# The user's guide tells of the option window, dropping an archive, listing, chosen entries, the
+# .NEW archive, the import's account, the exit statuses and interrupts: a phrase of each.
+guide_points=("option window" "Dropping an archive" "kestrin -l" "Chosen entries" "data.forge.NEW"
+  "entries taken from files" "Exit status" "Ctrl+C")
+tells_of_every_point() {
+  local label=$1 guide=$2 point
+  for point in "${guide_points[@]}"; do
+    check "$label tells of: $point" grep -qF -- "$point" "$guide"
+  done
+}
 is_png() { [ -f "$1" ] && [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]; }
 
 # Export and import of every layout with the program given, in a working folder of its own.
@@ -191,7 +202,8 @@ if [ -f "$tarball" ]; then
       ./kestrin-$version-linux-x86_64/{LICENSE,README.md,Readme.txt,kestrin,kestrin-window,kestrin.1} | sort)"
   check "tarball: kestrin needs no shared library" needs_no_library "$folder/kestrin"
   # The developers' README needs the source tree; the user's one only what the folder holds.
-  check "tarball: README.md is the user's README" cmp "$folder/README.md" "$root/package/README.md"
+  check "tarball: README.md is the user's guide" cmp "$folder/README.md" "$root/package/README.md"
+  tells_of_every_point "tarball: README.md" "$folder/README.md"
   for tree_folder in scripts/ samples/; do
     check "tarball: README.md names no $tree_folder" lacks_text "$(cat "$folder/README.md")" "$tree_folder"
   done
@@ -240,6 +252,8 @@ if [ -f "$deb" ]; then
   icon_name=$(sed -n 's/^Icon=//p' "$desktop")
   check "deb: the desktop entry starts /usr/bin/$exec_name" test -L "$work/deb/usr/bin/$exec_name"
   check "deb: the desktop entry runs in a terminal" grep -qx Terminal=true "$desktop"
+  # A file manager's "Open With" hands over the one file, which opens the window with it chosen.
+  check "deb: the desktop entry takes a file" grep -qE '^Exec=[^ ]+ %f$' "$desktop"
   check "deb: the desktop entry's icon is a PNG image" is_png "$work/deb/usr/share/icons/hicolor/256x256/apps/$icon_name.png"
   # The changelog's one entry: this version, signed on its release date.
   changelog=$(zcat "$work/deb/usr/share/doc/kestrin/changelog.gz" 2>/dev/null)
@@ -272,9 +286,12 @@ if [ -f "$zip" ]; then
   mkdir "$work/zip"
   unzip -q "$zip" -d "$work/zip"
   folder="$work/zip/kestrin-$version"
-  check "zip: one folder with kestrin.exe, Readme.txt and LICENSE.txt" same_names "$work/zip" \
-    "$(printf '%s\n' . ./kestrin-$version ./kestrin-$version/{LICENSE.txt,Readme.txt,kestrin.exe} | sort)"
+  check "zip: one folder with kestrin.exe, Readme.txt, Guide.txt and LICENSE.txt" same_names "$work/zip" \
+    "$(printf '%s\n' . ./kestrin-$version ./kestrin-$version/{Guide.txt,LICENSE.txt,Readme.txt,kestrin.exe} | sort)"
   check "zip: LICENSE.txt is LICENSE with CR LF line ends" crlf_copy_of "$folder/LICENSE.txt" "$root/LICENSE"
+  check "zip: Guide.txt is the user's guide with CR LF line ends" crlf_copy_of "$folder/Guide.txt" \
+    "$root/package/README.md"
+  tells_of_every_point "zip: Guide.txt" "$folder/Guide.txt"
   check "zip: kestrin.exe's resources, version strings included" exe_resources_hold "$folder/kestrin.exe"
   check "zip: kestrin.exe loads at a random address, also above 4 GiB, and executes no data" \
     exe_characteristics "$folder/kestrin.exe"
