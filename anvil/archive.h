@@ -20,7 +20,7 @@
 namespace kestrin {
 class FileStream;
 class PendingFile;
-}
+}  // namespace kestrin
 
 namespace kestrin::anvil {
 

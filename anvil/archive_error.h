@@ -12,18 +12,18 @@ namespace kestrin::anvil {
 
 // What is wrong with an archive, or with what a run would make of it.
 enum class ArchiveFault {
-    HeadersPastEnd,         // the main header, the header or the first file-data block
-    TablesPastEnd,          // the first block's index or name table
-    SecondBlockPastEnd,     // a chained second block that a rebuild carries, or its tables
-    RecordPastEnd,          // an entry's raw record (versions 25 and 26)
-    NameNotUtf8,            // an entry's stored name
-    NegativeSize,           // an entry's size
-    DataPastEnd,            // an entry's data
-    DataExceedsArchive,     // the entries' data together, from this entry on: they overlap
-    TablesOutsidePrefix,    // the tables lie where a rebuild writes entries: it cannot start
-    OutputIsArchive,        // an output file's name is the archive itself
-    FileTooLargeForEntry,   // an exported file holds 2 GiB or more
-    UnsupportedVersion,     // no layout reads the archive's version
+    HeadersPastEnd,        // the main header, the header or the first file-data block
+    TablesPastEnd,         // the first block's index or name table
+    SecondBlockPastEnd,    // a chained second block that a rebuild carries, or its tables
+    RecordPastEnd,         // an entry's raw record (versions 25 and 26)
+    NameNotUtf8,           // an entry's stored name
+    NegativeSize,          // an entry's size
+    DataPastEnd,           // an entry's data
+    DataExceedsArchive,    // the entries' data together, from this entry on: they overlap
+    TablesOutsidePrefix,   // the tables lie where a rebuild writes entries: it cannot start
+    OutputIsArchive,       // an output file's name is the archive itself
+    FileTooLargeForEntry,  // an exported file holds 2 GiB or more
+    UnsupportedVersion,    // no layout reads the archive's version
 };
 
 // The entry an ArchiveError is about: its index, and its name as exported ("<i>-<name>.data"),

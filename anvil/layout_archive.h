@@ -196,7 +196,8 @@ void LayoutArchive<Layout>::Export(const std::string& folder, Progress& progress
 // The rebuilt archive keeps everything in front of the first entry's region, the prefix, and
 // rewrites the first block's tables inside it; the entries follow one after the other.
 template <typename Layout>
-RebuiltArchive LayoutArchive<Layout>::Rebuild(const std::string& folder, const std::string& target, Progress& progress) {
+RebuiltArchive LayoutArchive<Layout>::Rebuild(const std::string& folder, const std::string& target,
+                                              Progress& progress) {
     const int64_t prefixSize = PrefixSize();
     if (!TablesLieInPrefix(prefixSize))
         throw CannotRebuild(std::make_exception_ptr(ArchiveError(ArchiveFault::TablesOutsidePrefix)));
@@ -261,7 +262,7 @@ bool LayoutArchive<Layout>::CarriesSecondBlock() const {
 // otherwise from the source archive, with the sizes as read.
 template <typename Layout>
 Placements LayoutArchive<Layout>::WriteEntries(FileStream& output, const std::string& folder, Progress& progress,
-                                         TakenFiles& taken) {
+                                               TakenFiles& taken) {
     Placements placements(entryCount_);
     const CopyReport report = ReportTo(progress);
     RebuildOutput entries(output, file_);

@@ -25,8 +25,8 @@ constexpr CharacterRange ControlCharacters[] = {
 };
 
 constexpr bool IsInvalidNameChar(char32_t c) {
-    return c < 0x80 && std::find(InvalidNameChars.begin(), InvalidNameChars.end(), static_cast<char>(c)) !=
-                           InvalidNameChars.end();
+    return c < 0x80 &&
+           std::find(InvalidNameChars.begin(), InvalidNameChars.end(), static_cast<char>(c)) != InvalidNameChars.end();
 }
 
 constexpr bool IsInControlRanges(char32_t c) {

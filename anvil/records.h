@@ -23,7 +23,7 @@ static_assert(offsetof(MainHeader, version) == 9);
 static_assert(offsetof(MainHeader, headerOffset) == 13);
 
 struct HeaderV25 {
-    le<int32_t> fileCount;  // as the header states it; the entry count comes from the file-data block
+    le<int32_t> fileCount;        // as the header states it; the entry count comes from the file-data block
     le<int32_t> versionControl1;  // 1 in an archive of the AC1 kind
     le<int64_t> unknown1;
     le<int64_t> unknown2;

@@ -38,7 +38,8 @@ ForgeFixture Fixture(int32_t version, std::size_t count, std::size_t size) {
     for (std::size_t i = 0; i < count; ++i) {
         std::string number = std::to_string(i);
         number.insert(0, number.size() < 5 ? 5 - number.size() : 0, '0');
-        fixture.entries.push_back(FixtureEntry{kestrin::test::NameBytes("bench/entry" + number + ".bin"), EntryData(size, i)});
+        fixture.entries.push_back(
+            FixtureEntry{kestrin::test::NameBytes("bench/entry" + number + ".bin"), EntryData(size, i)});
     }
     return fixture;
 }

@@ -82,8 +82,11 @@ Result DispatchCommandLine(const std::vector<std::string>& arguments) {
     const OptionRun* run = arguments.empty() ? nullptr : RunOf(arguments[0]);
     const std::size_t valueCount = run && !run->takesFolder ? 2 : 3;
     const bool choosesEntries = !arguments.empty() && arguments[0] == texts::ExportOption;
-    if (arguments.size() > valueCount && !choosesEntries) return ArgumentError(texts::ExtraArgument(arguments[valueCount]));
-    const auto argument = [&](std::size_t i) { return i < valueCount && i < arguments.size() ? arguments[i] : std::string(); };
+    if (arguments.size() > valueCount && !choosesEntries)
+        return ArgumentError(texts::ExtraArgument(arguments[valueCount]));
+    const auto argument = [&](std::size_t i) {
+        return i < valueCount && i < arguments.size() ? arguments[i] : std::string();
+    };
     RunValues values{argument(0), argument(1), argument(2)};
     if (choosesEntries && arguments.size() > valueCount)
         values.chosenEntries.assign(arguments.begin() + static_cast<std::ptrdiff_t>(valueCount), arguments.end());

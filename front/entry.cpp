@@ -63,9 +63,7 @@ struct Ended {
 
 // Shown in the window as a run shows the archive's name: its control characters would act on
 // the display instead of showing.
-dialog::ChosenArchive Dropped(const std::string& path) {
-    return {path, anvil::ShowablePath(platform::FileName(path))};
-}
+dialog::ChosenArchive Dropped(const std::string& path) { return {path, anvil::ShowablePath(platform::FileName(path))}; }
 
 // Closed without a choice, the window has done what was asked; a run from it has its own outcome.
 Ended RunOptionWindow(const std::optional<dialog::ChosenArchive>& archive) {

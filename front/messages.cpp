@@ -50,9 +50,12 @@ std::string ArchiveMessage(const anvil::ArchiveError& error) {
     switch (error.Fault()) {
         case ArchiveFault::HeadersPastEnd: return "The archive's headers run past its end.";
         case ArchiveFault::TablesPastEnd: return "The archive's tables run past its end.";
-        case ArchiveFault::SecondBlockPastEnd: return "The archive's second file-data block or its tables run past its end.";
-        case ArchiveFault::RecordPastEnd: return "The record of " + EntryText(error) + " runs past the end of the archive.";
-        case ArchiveFault::NameNotUtf8: return "The name of " + EntryText(error) + " in the archive is not valid UTF-8.";
+        case ArchiveFault::SecondBlockPastEnd:
+            return "The archive's second file-data block or its tables run past its end.";
+        case ArchiveFault::RecordPastEnd:
+            return "The record of " + EntryText(error) + " runs past the end of the archive.";
+        case ArchiveFault::NameNotUtf8:
+            return "The name of " + EntryText(error) + " in the archive is not valid UTF-8.";
         case ArchiveFault::NegativeSize: return "The size of " + EntryText(error) + " is negative.";
         case ArchiveFault::DataPastEnd: return "The data of " + EntryText(error) + " runs past the end of the archive.";
         case ArchiveFault::DataExceedsArchive:
@@ -61,7 +64,8 @@ std::string ArchiveMessage(const anvil::ArchiveError& error) {
         case ArchiveFault::TablesOutsidePrefix:
             return "The archive's tables do not lie in front of its entry data, so it cannot be rebuilt.";
         case ArchiveFault::OutputIsArchive:
-            return "The output file \"" + error.Path() + "\" is the archive itself; writing it would replace the archive.";
+            return "The output file \"" + error.Path() +
+                   "\" is the archive itself; writing it would replace the archive.";
         case ArchiveFault::UnsupportedVersion: return texts::UnsupportedVersion(error.Version());
         case ArchiveFault::FileTooLargeForEntry:
             return "The file " + error.Path() + " is too large for the archive: an entry holds less than 2 GiB.";

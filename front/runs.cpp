@@ -194,7 +194,8 @@ Result ExportRun(const RunValues& values) {
     Announce(texts::RunKind::Export, values);
     anvil::Archive archive = OpenArchive(values.archivePath);
     const EntryChoices choices(values.chosenEntries);
-    if (const auto unchosen = choices.FirstChoosingNothing(archive)) return ArgumentError(texts::ChoosesNoEntry(*unchosen));
+    if (const auto unchosen = choices.FirstChoosingNothing(archive))
+        return ArgumentError(texts::ChoosesNoEntry(*unchosen));
     WriteLine("");
     const std::string folder = PrepareFolder(values.outputFolder);
     ExportEntries(archive, folder, choices);
@@ -211,7 +212,8 @@ Result ListRun(const RunValues& values) {
     const std::size_t sizeWidth = std::to_string(std::numeric_limits<int32_t>::max()).size();
     int64_t bytes = 0;
     for (const auto& entry : archive.Entries()) {
-        WriteLine(texts::ListedEntry(entry.index, indexWidth, entry.size, sizeWidth, anvil::ExportedFileName(entry.name)));
+        WriteLine(
+            texts::ListedEntry(entry.index, indexWidth, entry.size, sizeWidth, anvil::ExportedFileName(entry.name)));
         bytes += entry.size;
     }
     WriteLine("");

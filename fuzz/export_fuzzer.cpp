@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Bytes input = ArchiveOf(data, size);
     auto& scratch = TheScratch();
     scratch.Reset(input);
-    if (auto archive = OpenQuietly(scratch.Archive()); archive && static_cast<std::size_t>(archive->EntryCount()) <= MaxEntriesWritten) {
+    if (auto archive = OpenQuietly(scratch.Archive());
+        archive && static_cast<std::size_t>(archive->EntryCount()) <= MaxEntriesWritten) {
         try {
             QuietProgress progress;
             archive->Export(scratch.Exported(), progress);

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     for (const auto& archive : Archives()) {
         const std::string name = "seed-" + std::to_string(number++);
         WriteFileBytes(folder / "archives" / name, archive);
-        const std::vector<kestrin::fuzz::ExportedFile> files = {{0, false, CountingBytes(500, 7)}, {2, false, Bytes{9}}};
+        const std::vector<kestrin::fuzz::ExportedFile> files = {{0, false, CountingBytes(500, 7)},
+                                                                {2, false, Bytes{9}}};
         WriteFileBytes(folder / "rebuild" / name, kestrin::fuzz::JoinRebuildInput(files, archive));
     }
     return 0;

@@ -22,7 +22,8 @@ void PlaceExportedFiles(const std::vector<std::string>& names, const std::vector
                         const Scratch& scratch) {
     if (names.empty()) return;
     for (const auto& file : files) {
-        const std::string path = scratch.Exported() + kestrin::anvil::ExportedFileName(names[file.entry % names.size()]);
+        const std::string path =
+            scratch.Exported() + kestrin::anvil::ExportedFileName(names[file.entry % names.size()]);
         // Two of the input's files may name the same entry: the first one placed stands.
         if (fs::exists(fs::symlink_status(path))) continue;
         if (file.asFolder)
@@ -53,12 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     scratch.Reset(source);
     auto archive = OpenQuietly(scratch.Archive());
     if (!archive) return 0;
-    const bool rebuilt = static_cast<std::size_t>(archive->EntryCount()) <= MaxEntriesWritten &&
-                         Rebuild(*archive, input.files, scratch);
+    const bool rebuilt =
+        static_cast<std::size_t>(archive->EntryCount()) <= MaxEntriesWritten && Rebuild(*archive, input.files, scratch);
     archive.reset();
     Require(kestrin::test::ReadFileBytes(scratch.Archive()) == source, "the source archive changed");
     for (const auto& item : fs::directory_iterator(scratch.Path("")))
-        Require(item.path().filename().string().rfind("game.forge.NEW.", 0) != 0, "a partial rebuilt archive was left behind");
-    Require(rebuilt == fs::exists(scratch.Path("game.forge.NEW")), "a rebuilt archive exists without a complete rebuild");
+        Require(item.path().filename().string().rfind("game.forge.NEW.", 0) != 0,
+                "a partial rebuilt archive was left behind");
+    Require(rebuilt == fs::exists(scratch.Path("game.forge.NEW")),
+            "a rebuilt archive exists without a complete rebuild");
     return 0;
 }

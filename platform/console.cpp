@@ -190,7 +190,8 @@ void WriteWaitingLinesOnInterrupt() noexcept {
     if (width > 0) os::WriteStandardOutputOnInterrupt(Erasure(width).Text());
     const std::size_t written = waiting.written.load();
     const std::size_t end = waiting.end.load();
-    if (written < end) os::WriteStandardOutputOnInterrupt(std::string_view(waiting.bytes.data() + written, end - written));
+    if (written < end)
+        os::WriteStandardOutputOnInterrupt(std::string_view(waiting.bytes.data() + written, end - written));
 }
 
 Presence AskPresence() { return {os::ConsoleIsOwnedAlone(), os::ConsoleIsAnswerable(), os::ConsoleIsSeen()}; }

@@ -29,8 +29,8 @@ enum class FileAction {
 
 // Why the OS refused, in the words of the OS, or what Kestrin found instead.
 struct FileFailure {
-    std::string reason;                // the OS's text for its error code
-    std::optional<int64_t> endsAt;     // Read: the file ends here, before the bytes asked for
+    std::string reason;                 // the OS's text for its error code
+    std::optional<int64_t> endsAt;      // Read: the file ends here, before the bytes asked for
     bool heldByAnotherProgram = false;  // Windows: another program has the file open
 };
 

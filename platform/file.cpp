@@ -46,7 +46,8 @@ std::string PendingName::TemporaryNameBeside(const std::string& target) {
     return folder + std::string(CutName(name, LongestName - suffix.size())) + suffix;
 }
 
-std::pair<OsFile, std::string> PendingName::CreateTemporaryBeside(const std::string& target, const OsFile* permissionsOf) {
+std::pair<OsFile, std::string> PendingName::CreateTemporaryBeside(const std::string& target,
+                                                                  const OsFile* permissionsOf) {
     for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
         std::string candidate = TemporaryNameBeside(target);
         if (auto file = OsFile::CreateNewIfFree(candidate, target, permissionsOf))

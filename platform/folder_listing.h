@@ -10,10 +10,10 @@ namespace kestrin::platform {
 
 // What stands at a name in a folder.
 enum class ItemKind {
-    File,    // a regular file
+    File,  // a regular file
     Folder,
-    Link,    // a symbolic link or another reparse point, never followed
-    Other,   // a named pipe, a device or a socket
+    Link,   // a symbolic link or another reparse point, never followed
+    Other,  // a named pipe, a device or a socket
 };
 
 // The names in a folder, one after the other, "." and ".." left out, in the order the OS gives.

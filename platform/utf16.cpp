@@ -20,14 +20,22 @@ struct Lead {
 };
 
 bool DecodeLead(unsigned char byte, Lead& lead) {
-    if (byte >= 0xC2 && byte <= 0xDF) lead = {1, 0x80, 0xBF, byte & 0x1Fu};
-    else if (byte == 0xE0) lead = {2, 0xA0, 0xBF, 0};
-    else if (byte == 0xED) lead = {2, 0x80, 0x9F, 0xD};
-    else if (byte >= 0xE1 && byte <= 0xEF) lead = {2, 0x80, 0xBF, byte & 0x0Fu};
-    else if (byte == 0xF0) lead = {3, 0x90, 0xBF, 0};
-    else if (byte >= 0xF1 && byte <= 0xF3) lead = {3, 0x80, 0xBF, byte & 0x07u};
-    else if (byte == 0xF4) lead = {3, 0x80, 0x8F, 4};
-    else return false;
+    if (byte >= 0xC2 && byte <= 0xDF)
+        lead = {1, 0x80, 0xBF, byte & 0x1Fu};
+    else if (byte == 0xE0)
+        lead = {2, 0xA0, 0xBF, 0};
+    else if (byte == 0xED)
+        lead = {2, 0x80, 0x9F, 0xD};
+    else if (byte >= 0xE1 && byte <= 0xEF)
+        lead = {2, 0x80, 0xBF, byte & 0x0Fu};
+    else if (byte == 0xF0)
+        lead = {3, 0x90, 0xBF, 0};
+    else if (byte >= 0xF1 && byte <= 0xF3)
+        lead = {3, 0x80, 0xBF, byte & 0x07u};
+    else if (byte == 0xF4)
+        lead = {3, 0x80, 0x8F, 4};
+    else
+        return false;
     return true;
 }
 

@@ -10,6 +10,8 @@ PendingFile::PendingFile(std::string target, const FileStream* permissionsOf)
 PendingFile::PendingFile(std::pair<platform::OsFile, platform::PendingName> created)
     : name_(std::move(created.second)), stream_(std::move(created.first), name_.Target()) {}
 
-bool PendingFile::Commit(const FileStream* spare) { return name_.PutInPlace(stream_.file_, spare ? &spare->file_ : nullptr); }
+bool PendingFile::Commit(const FileStream* spare) {
+    return name_.PutInPlace(stream_.file_, spare ? &spare->file_ : nullptr);
+}
 
 }  // namespace kestrin

@@ -100,21 +100,17 @@ int LinkLabel::handle(int event) {
             fl_cursor(FL_CURSOR_HAND);
             form_->OnLinkHover();
             return 1;  // taken, so that FLTK sends the moves that follow
-        case FL_MOVE:
-            form_->OnLinkHover();
-            return 1;
+        case FL_MOVE: form_->OnLinkHover(); return 1;
         case FL_LEAVE:
             fl_cursor(FL_CURSOR_DEFAULT);
             form_->OnLinkLeave();
             return 1;
-        case FL_PUSH:
-            return 1;  // taken, so that the release comes here too
+        case FL_PUSH: return 1;  // taken, so that the release comes here too
         case FL_RELEASE:
             // A click is a press and a release both on the link.
             if (Fl::event_inside(this)) form_->OnLinkClick();
             return 1;
-        default:
-            return TextLabel::handle(event);
+        default: return TextLabel::handle(event);
     }
 }
 

@@ -18,7 +18,8 @@ using ComPtr = std::unique_ptr<T, ComRelease>;
 template <typename T>
 ComPtr<T> CreateComObject(const CLSID& classId) {
     T* object = nullptr;
-    if (FAILED(::CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, __uuidof(T), reinterpret_cast<void**>(&object))))
+    if (FAILED(
+            ::CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, __uuidof(T), reinterpret_cast<void**>(&object))))
         return nullptr;
     return ComPtr<T>(object);
 }

@@ -44,8 +44,8 @@ int ScreenDpi() {
 
 GdiObject<HFONT> NewFont(int dpi, bool bold, bool italic, bool underline) {
     return GdiObject<HFONT>(::CreateFontW(-::MulDiv(FontPoints, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic,
-                                           underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+                                          underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
 }
 
 // A caption drawn straight on the picture, so that the picture shows around its letters.
@@ -75,9 +75,9 @@ void RegisterWindowClass(WNDPROC procedure) {
     windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hIcon = ::LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(KESTRIN_ICON));
     // The title bar's size, drawn from its own image in the icon rather than shrunk.
-    windowClass.hIconSm = static_cast<HICON>(::LoadImageW(windowClass.hInstance, MAKEINTRESOURCEW(KESTRIN_ICON),
-                                                          IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                                          ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    windowClass.hIconSm =
+        static_cast<HICON>(::LoadImageW(windowClass.hInstance, MAKEINTRESOURCEW(KESTRIN_ICON), IMAGE_ICON,
+                                        ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = ClassName;
     // A second registration in the same process fails harmlessly: the class is already there.
@@ -177,10 +177,9 @@ private:
 
     // Placed by LayOut.
     HWND NewButton(const char* caption, int id) {
-        return ::CreateWindowExW(0, L"BUTTON", Widen(caption).c_str(),
-                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, window_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
-                                 nullptr);
+        return ::CreateWindowExW(
+            0, L"BUTTON", Widen(caption).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0,
+            window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
     }
 
     // The fonts and the controls' places at `dpi`, the form as designed scaled to it; the frame
@@ -188,8 +187,8 @@ private:
     void LayOut(int dpi) {
         dpi_ = dpi;
         GdiObject<HFONT> font = NewFont(dpi, false, false, false);
-        for (const auto& [button, designed] : {std::pair{exportButton_, form::ExportButton},
-                                                std::pair{importButton_, form::ImportButton}}) {
+        for (const auto& [button, designed] :
+             {std::pair{exportButton_, form::ExportButton}, std::pair{importButton_, form::ImportButton}}) {
             const RECT bounds = Scaled(designed);
             ::SetWindowPos(button, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
                            bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -278,8 +277,7 @@ private:
         // larger than the picture (Wine scales no frame): the form's colour fills the rest.
         const RECT right{width, 0, client.right, client.bottom};
         const RECT below{0, height, width, client.bottom};
-        for (const RECT* rest : {&right, &below})
-            ::FillRect(dc, rest, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+        for (const RECT* rest : {&right, &below}) ::FillRect(dc, rest, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     }
 
     void MouseMoved(POINT point) {

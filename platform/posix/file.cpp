@@ -212,8 +212,8 @@ bool OsFile::CloseHandle(intptr_t handle) noexcept { return ::close(static_cast<
 
 int64_t OsFile::ReadAt(void* buffer, int64_t count, int64_t position) {
     for (;;) {
-        const ssize_t done = ::pread(static_cast<int>(handle_), buffer, static_cast<size_t>(std::min(count, MaxTransfer)),
-                                     static_cast<off_t>(position));
+        const ssize_t done = ::pread(static_cast<int>(handle_), buffer,
+                                     static_cast<size_t>(std::min(count, MaxTransfer)), static_cast<off_t>(position));
         if (done >= 0 || errno != EINTR) return done;
     }
 }
@@ -255,8 +255,8 @@ private:
         switch (part.move) {
             case PartMove::Leave: return part.length;
             case PartMove::Share:
-                if (ShareBlocks(static_cast<int>(target_.handle_), static_cast<int>(source_.handle_), from,
-                                part.length, at)) {
+                if (ShareBlocks(static_cast<int>(target_.handle_), static_cast<int>(source_.handle_), from, part.length,
+                                at)) {
                     target_.sharing_ = Sharing::Shared;
                     return part.length;
                 }
@@ -356,7 +356,8 @@ std::pair<OsFile, PendingName> PendingName::Create(std::string target, const OsF
 bool PendingName::PutInPlace(OsFile& file, const OsFile* spare) {
     if (temporary_.empty()) {
         // Most names are new: one link puts the file there.
-        if (::linkat(AT_FDCWD, DescriptorPath(file.handle_).c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::linkat(AT_FDCWD, DescriptorPath(file.handle_).c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
             placed_ = true;
             if (file.Close()) return true;
             // The bytes did not all arrive: the file must not keep the name.
@@ -370,8 +371,8 @@ bool PendingName::PutInPlace(OsFile& file, const OsFile* spare) {
         const InterruptsHeld held;
         for (;;) {
             std::string temporary = TemporaryNameBeside(target_);
-            if (::linkat(AT_FDCWD, DescriptorPath(file.handle_).c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) ==
-                0) {
+            if (::linkat(AT_FDCWD, DescriptorPath(file.handle_).c_str(), AT_FDCWD, temporary.c_str(),
+                         AT_SYMLINK_FOLLOW) == 0) {
                 temporary_ = std::move(temporary);
                 unfinished_.emplace(temporary_);
                 break;

@@ -49,7 +49,8 @@ std::size_t WriteBytes(HANDLE output, std::string_view text) {
     std::size_t total = 0;
     while (total < text.size()) {
         DWORD written = 0;
-        if (!::WriteFile(output, text.data() + total, PieceSize(text.size() - total), &written, nullptr) || written == 0)
+        if (!::WriteFile(output, text.data() + total, PieceSize(text.size() - total), &written, nullptr) ||
+            written == 0)
             break;
         total += written;
     }

@@ -56,8 +56,9 @@ OsFile OsFile::OpenRead(const std::string& path) {
 std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
     // A link (a reparse point) is opened as itself and never followed: what it leads to may lie
     // anywhere, a private file among others. A folder opens only for backup.
-    const HANDLE handle = ::CreateFileW(win::ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(win::ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
@@ -66,7 +67,8 @@ std::optional<OsFile> OsFile::OpenReadIfFile(const std::string& path) {
     OsFile file(reinterpret_cast<intptr_t>(handle));
     BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(handle, &information)) RaiseLastOsError(FileAction::Open, path);
-    if ((information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) return std::nullopt;
+    if ((information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+        return std::nullopt;
     return file;
 }
 
@@ -75,7 +77,8 @@ OsFile OsFile::CreateReplacing(const std::string& path) {
     // DeleteFileW removes a link itself, never its target, and refuses a folder.
     if (!::DeleteFileW(name.c_str())) {
         const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) RaiseOsError(FileAction::Create, path, error);
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            RaiseOsError(FileAction::Create, path, error);
     }
     const HANDLE handle = OpenNew(name);
     if (handle == INVALID_HANDLE_VALUE) RaiseLastOsError(FileAction::Create, path);
@@ -115,9 +118,9 @@ namespace {
 // The Windows SDK's definitions, which MinGW's headers lack: the volume flag of block cloning
 // (ReFS, Dev Drive), the cloning request and the request that tells the cluster size.
 constexpr DWORD SupportsBlockRefcounting = 0x08000000;  // FILE_SUPPORTS_BLOCK_REFCOUNTING
-constexpr DWORD DuplicateExtentsToFile =                 // FSCTL_DUPLICATE_EXTENTS_TO_FILE
+constexpr DWORD DuplicateExtentsToFile =                // FSCTL_DUPLICATE_EXTENTS_TO_FILE
     CTL_CODE(FILE_DEVICE_FILE_SYSTEM, 209, METHOD_BUFFERED, FILE_WRITE_DATA);
-constexpr DWORD GetIntegrityInformation =                // FSCTL_GET_INTEGRITY_INFORMATION
+constexpr DWORD GetIntegrityInformation =  // FSCTL_GET_INTEGRITY_INFORMATION
     CTL_CODE(FILE_DEVICE_FILE_SYSTEM, 159, METHOD_BUFFERED, FILE_ANY_ACCESS);
 
 struct DuplicateExtentsData {  // DUPLICATE_EXTENTS_DATA
@@ -258,9 +261,9 @@ bool OsFile::IsNamedBy(const std::string& path) const {
     BY_HANDLE_FILE_INFORMATION open{};
     if (!IdentityOf(AsHandle(handle_), open)) return false;
     // Opened for no access, a file that others keep open still tells who it is.
-    const HANDLE named = ::CreateFileW(win::ApiPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                       nullptr);
+    const HANDLE named =
+        ::CreateFileW(win::ApiPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (named == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION other{};
     const bool same = IdentityOf(named, other) && other.dwVolumeSerialNumber == open.dwVolumeSerialNumber &&
@@ -282,8 +285,9 @@ namespace {
 // Whether another program holds the file open without letting it be removed or replaced: a
 // rename over it is then refused as if access were denied.
 bool HeldByAnotherProgram(const std::string& path) {
-    const HANDLE handle = ::CreateFileW(win::ApiPath(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(win::ApiPath(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         ::CloseHandle(handle);
         return false;
@@ -330,7 +334,8 @@ bool PendingName::ReplaceHeldFile() {
     const std::wstring target = win::ApiPath(target_);
     // A folder or a read-only file refuses the rename for itself, and stays.
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
         return false;
     const std::wstring asidePath = win::ApiPath(TemporaryNameBeside(target_));
     if (!::MoveFileExW(target.c_str(), asidePath.c_str(), 0)) return false;

@@ -58,7 +58,8 @@ void CheckDeviceNames(const std::wstring& path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         const auto end = path.find_first_of(L"\\/", start);
-        const auto component = std::wstring_view(path).substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        const auto component =
+            std::wstring_view(path).substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
         if (IsDeviceName(component))
             RaiseFolderError(path, "holds \"" + win::Narrow(component) +
                                        "\", a name that Windows keeps for a device: no folder can have it.");

@@ -32,16 +32,13 @@ std::wstring Widen(std::string_view text) {
     return std::wstring(wide.begin(), wide.end());
 }
 
-std::string Narrow(std::wstring_view text) {
-    return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
-}
+std::string Narrow(std::wstring_view text) { return Utf16ToUtf8(std::u16string(text.begin(), text.end())); }
 
 std::wstring FullPathOf(const std::string& path) {
     const std::wstring wide = Widen(NativeForm(path));
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length =
-            ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        const DWORD length = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
         if (length == 0) return wide;
         // A buffer that is too small yields the size needed, terminator included.
         const bool fits = length < full.size();
@@ -70,9 +67,9 @@ std::string DisplayPath(std::wstring_view path) { return Narrow(WithoutExtendedP
 
 std::string SystemMessage(DWORD error) {
     wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     const std::unique_ptr<wchar_t, LocalFreeDeleter> owner(buffer);
     if (length == 0) return "System error " + std::to_string(error) + ".";
     std::wstring_view text(buffer, length);

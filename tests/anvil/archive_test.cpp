@@ -156,7 +156,8 @@ void OverlapEveryEntry(Bytes& b, const ForgeLayout& l) {
     PutInt32(b, SizeFieldOf(b, l, 0), static_cast<int32_t>(static_cast<int64_t>(b.size()) - dataStart));
     for (int64_t i = 1; i < 3; ++i) {
         PutInt64(b, l.indexTableOffset + i * l.indexRecordSize, first);
-        if (l.indexRecordSize != 16) PutInt32(b, SizeFieldOf(b, l, i), static_cast<int32_t>(static_cast<int64_t>(b.size()) - dataStart));
+        if (l.indexRecordSize != 16)
+            PutInt32(b, SizeFieldOf(b, l, i), static_cast<int32_t>(static_cast<int64_t>(b.size()) - dataStart));
     }
 }
 
@@ -244,11 +245,12 @@ TEST_P(ArchiveCutShort, IsRefusedAtItsFirstEntryThatIsNotWhole) {
 }
 
 const CutRow Cuts[] = {
-    {"BehindTheTables", [](const ForgeLayout& l, int64_t) { return l.firstEntryOffset; }, "RecordPastEnd entry 0 (0-a_b.data)",
-     "DataPastEnd entry 0 (0-a_b.data)"},
+    {"BehindTheTables", [](const ForgeLayout& l, int64_t) { return l.firstEntryOffset; },
+     "RecordPastEnd entry 0 (0-a_b.data)", "DataPastEnd entry 0 (0-a_b.data)"},
     {"InsideTheLastRawRecord", [](const ForgeLayout&, int64_t last) { return last + 439; },
      "RecordPastEnd entry 2 (2-a_b.data)", "no error"},
-    {"RightBehindTheLastRawRecord", [](const ForgeLayout&, int64_t last) { return last + 440; }, "no error", "no error"},
+    {"RightBehindTheLastRawRecord", [](const ForgeLayout&, int64_t last) { return last + 440; }, "no error",
+     "no error"},
 };
 INSTANTIATE_TEST_SUITE_P(Versions, ArchiveCutShort,
                          testing::Combine(testing::ValuesIn(ArchiveLayouts::Versions), testing::ValuesIn(Cuts)),
@@ -257,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(Versions, ArchiveCutShort,
 TEST(Reader, NamesWithoutTerminatorOrWithoutBytes) {
     ForgeFixture fixture;
     fixture.version = 29;
-    fixture.entries = {{Bytes(128, 'n'), Bytes{1}}, {Bytes{}, Bytes{2}}, {Bytes{}, Bytes{3}}, {NameBytes("x"), Bytes{}}};
+    fixture.entries = {
+        {Bytes(128, 'n'), Bytes{1}}, {Bytes{}, Bytes{2}}, {Bytes{}, Bytes{3}}, {NameBytes("x"), Bytes{}}};
     ArchiveOnDisk archive(BuildForge(fixture));
     RecordingProgress progress;
     ExportArchive(archive.path, archive.out, progress);

@@ -82,8 +82,9 @@ TEST(NoteUnusedFiles, NotesWhatLooksMeantForTheImportAndWasNotTaken) {
     taken.Take(2, "2-d.data");
     folder.Folder("3-e.data");
     Names expected = {
-        {"-1-b.data", anvil::Unused::MatchesNoEntry}, {"01-b.data", anvil::Unused::MatchesNoEntry}, {"1-c.data", anvil::Unused::MatchesNoEntry},
-        {"2-d.data", anvil::Unused::IsAFolder}, {"3-e.data", anvil::Unused::IsAFolder}, {"7-x.data", anvil::Unused::MatchesNoEntry},
+        {"-1-b.data", anvil::Unused::MatchesNoEntry}, {"01-b.data", anvil::Unused::MatchesNoEntry},
+        {"1-c.data", anvil::Unused::MatchesNoEntry},  {"2-d.data", anvil::Unused::IsAFolder},
+        {"3-e.data", anvil::Unused::IsAFolder},       {"7-x.data", anvil::Unused::MatchesNoEntry},
         {"x.data", anvil::Unused::MatchesNoEntry},
     };
 #ifndef _WIN32

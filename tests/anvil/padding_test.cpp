@@ -54,8 +54,12 @@ TEST_P(RecordSizePaddingOf, FillsRecordAndDataToWholeBlocks) {
 }
 
 const RecordSizeRow RecordSizeRows[] = {
-    {"NoData", 0, 1608},          {"OneByte", 1, 1607},       {"FillsOneBlock", 1608, 0},
-    {"FillsTwoBlocks", 3656, 0},  {"FillsSixBlocks", 11848, 0}, {"OneByteIntoABlock", 1609, 2047},
+    {"NoData", 0, 1608},
+    {"OneByte", 1, 1607},
+    {"FillsOneBlock", 1608, 0},
+    {"FillsTwoBlocks", 3656, 0},
+    {"FillsSixBlocks", 11848, 0},
+    {"OneByteIntoABlock", 1609, 2047},
     {"SeveralBlocks", 10000, 1848},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, RecordSizePaddingOf, testing::ValuesIn(RecordSizeRows), test::RowName());

@@ -66,10 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SparseArchive, testing::ValuesIn(RebuildLayout
 // Entries copied file to file (256 KiB and more), of sizes that put their data off the blocks.
 std::vector<FixtureEntry> LargeEntries() {
     return {
-        {NameBytes("first"), CountingBytes(300000, 1)},
-        {NameBytes("second"), CountingBytes(400007, 2)},
-        {NameBytes("third"), CountingBytes(270000, 3)},
-        {NameBytes("fourth"), CountingBytes(333333, 4)},
+        {NameBytes("first"), CountingBytes(300000, 1)}, {NameBytes("second"), CountingBytes(400007, 2)},
+        {NameBytes("third"), CountingBytes(270000, 3)}, {NameBytes("fourth"), CountingBytes(333333, 4)},
         {NameBytes("last"), CountingBytes(500001, 5)},
     };
 }

@@ -169,16 +169,15 @@ TEST_P(RebuildOutputCopy, FailsAsAFileCopyDoes) {
     FileStream from(folder / "source", FileStream::Mode::OpenRead);
     FileStream file(folder / "rebuilt", FileStream::Mode::Create);
     RebuildOutput output(file, from);
-    const std::string error = GetParam().endsAt ? "Cannot read \"" + from.Path() + "\". " + test::EndsAt(*GetParam().endsAt)
-                                                : "Range check error";
+    const std::string error = GetParam().endsAt
+                                  ? "Cannot read \"" + from.Path() + "\". " + test::EndsAt(*GetParam().endsAt)
+                                  : "Range check error";
     EXPECT_EQ(test::ErrorText([&] { output.Copy(from, GetParam().position, GetParam().count); }), error);
 }
 
 const CopyFailureRow CopyFailures[] = {
-    {"NegativeCount", 0, -1, std::nullopt},
-    {"GatheredRunningPastTheEnd", 900, 200, 1000},
-    {"CopiedRunningPastTheEnd", 0, G, 1000},
-    {"NegativePosition", -10, 5, 0},
+    {"NegativeCount", 0, -1, std::nullopt},     {"GatheredRunningPastTheEnd", 900, 200, 1000},
+    {"CopiedRunningPastTheEnd", 0, G, 1000},    {"NegativePosition", -10, 5, 0},
     {"CopiedFromANegativePosition", -10, G, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, RebuildOutputCopy, testing::ValuesIn(CopyFailures), test::RowName());

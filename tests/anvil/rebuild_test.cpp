@@ -109,9 +109,9 @@ std::vector<int64_t> EntryStarts(const Bytes& rebuilt, const ForgeFixture& fixtu
 
 TEST(RebuildLayouts, CoverEveryVersion) {
     for (const int32_t version : anvil::ArchiveLayouts::Versions)
-        EXPECT_TRUE(std::any_of(std::begin(RebuildLayouts), std::end(RebuildLayouts),
-                                [&](const ArchiveLayout& layout) { return layout.version == version; }))
-            << version;
+        EXPECT_TRUE(std::any_of(std::begin(RebuildLayouts), std::end(RebuildLayouts), [&](const ArchiveLayout& layout) {
+            return layout.version == version;
+        })) << version;
 }
 
 class EveryLayout : public testing::TestWithParam<ArchiveLayout> {
@@ -196,7 +196,8 @@ TEST_P(EveryLayout, ReplacedEntriesTakeTheFilesBytesAndSizes) {
     fs::create_directory(bench.folder.Path() / "again");
     RecordingProgress progress;
     ExportArchive(again, out, progress);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(SameBytes(ReadFileBytes(out + FourNames[i] + ".data"), expected[i])) << i;
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(SameBytes(ReadFileBytes(out + FourNames[i] + ".data"), expected[i])) << i;
 }
 
 class LargeEntries : public testing::TestWithParam<ArchiveLayout> {};
@@ -267,9 +268,10 @@ TEST_P(ManyEntries, CrossTheSeamsOfTheTablePieces) {
     const auto account = bench.Import();
     EXPECT_EQ(account.entries, count);
     ASSERT_EQ(bench.progress.entries.size(), static_cast<std::size_t>(count));
-    const auto wrong = std::find_if(bench.progress.entries.begin(), bench.progress.entries.end(), [](const anvil::Entry& entry) {
-        return entry.name != std::to_string(entry.index) + "-e" + std::to_string(entry.index) || entry.size != 2;
-    });
+    const auto wrong =
+        std::find_if(bench.progress.entries.begin(), bench.progress.entries.end(), [](const anvil::Entry& entry) {
+            return entry.name != std::to_string(entry.index) + "-e" + std::to_string(entry.index) || entry.size != 2;
+        });
     EXPECT_TRUE(wrong == bench.progress.entries.end()) << "entry " << wrong->index << ": " << wrong->name;
     EXPECT_TRUE(SameBytes(bench.Rebuilt(), original));
 }
@@ -348,11 +350,8 @@ TEST_P(Version25Kind, TakesBothMarkers) {
 }
 
 const KindRow KindRows[] = {
-    {"BothMarkers", 1, 2, true},
-    {"SecondMarkerOff", 1, 3, false},
-    {"FirstMarkerOff", 0, 2, false},
-    {"NoMarkers", 0, 0, false},
-    {"MarkersSwapped", 2, 1, false},
+    {"BothMarkers", 1, 2, true}, {"SecondMarkerOff", 1, 3, false}, {"FirstMarkerOff", 0, 2, false},
+    {"NoMarkers", 0, 0, false},  {"MarkersSwapped", 2, 1, false},
 };
 INSTANTIATE_TEST_SUITE_P(Markers, Version25Kind, testing::ValuesIn(KindRows), RowName());
 
@@ -382,8 +381,9 @@ TEST_P(CarriedSecondBlock, MovesToTheEnd) {
     EXPECT_EQ(bench.progress.events.back() == "second block", AnnouncesSecondBlock(fixture));
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, CarriedSecondBlock,
-                         testing::ValuesIn(LayoutsWhere([](const ArchiveLayout& layout) { return layout.secondBlock; })),
+INSTANTIATE_TEST_SUITE_P(Layouts, CarriedSecondBlock, testing::ValuesIn(LayoutsWhere([](const ArchiveLayout& layout) {
+                             return layout.secondBlock;
+                         })),
                          RowName());
 
 class UncarriedSecondBlock : public testing::TestWithParam<ArchiveLayout> {};
@@ -432,19 +432,15 @@ TEST_P(DamagedSecondBlock, IsRefusedBeforeAnythingIsWritten) {
 }
 
 const DamagedSecondBlockRow DamagedSecondBlocks[] = {
-    {"RecordCutShort", [](Bytes& b, const ForgeLayout& l, int64_t) {
-         PutInt64(b, l.fileDataOffset + 16, static_cast<int64_t>(b.size()) - 20);
-     }},
-    {"RecordPastTheEnd", [](Bytes& b, const ForgeLayout& l, int64_t) {
-         PutInt64(b, l.fileDataOffset + 16, static_cast<int64_t>(b.size()) + 1000);
-     }},
+    {"RecordCutShort", [](Bytes& b, const ForgeLayout& l,
+                          int64_t) { PutInt64(b, l.fileDataOffset + 16, static_cast<int64_t>(b.size()) - 20); }},
+    {"RecordPastTheEnd", [](Bytes& b, const ForgeLayout& l,
+                            int64_t) { PutInt64(b, l.fileDataOffset + 16, static_cast<int64_t>(b.size()) + 1000); }},
     {"NegativeRecordOffset", [](Bytes& b, const ForgeLayout& l, int64_t) { PutInt64(b, l.fileDataOffset + 16, -2); }},
-    {"IndexTablePastTheEnd", [](Bytes& b, const ForgeLayout&, int64_t next) {
-         PutInt64(b, next + 8, static_cast<int64_t>(b.size()));
-     }},
-    {"NameTablePastTheEnd", [](Bytes& b, const ForgeLayout&, int64_t next) {
-         PutInt64(b, next + 32, static_cast<int64_t>(b.size()) - 10);
-     }},
+    {"IndexTablePastTheEnd",
+     [](Bytes& b, const ForgeLayout&, int64_t next) { PutInt64(b, next + 8, static_cast<int64_t>(b.size())); }},
+    {"NameTablePastTheEnd",
+     [](Bytes& b, const ForgeLayout&, int64_t next) { PutInt64(b, next + 32, static_cast<int64_t>(b.size()) - 10); }},
     {"CountPastWhatTheFileHolds", [](Bytes& b, const ForgeLayout&, int64_t next) { PutInt32(b, next, 100000); }},
     {"NegativeCount", [](Bytes& b, const ForgeLayout&, int64_t next) { PutInt32(b, next, -1); }},
 };
@@ -469,8 +465,9 @@ TEST_P(NoEntries, CopiesTheArchiveAsItIs) {
     EXPECT_EQ(account.entries, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, NoEntries,
-                         testing::ValuesIn(LayoutsWhere([](const ArchiveLayout& layout) { return layout.secondBlock; })),
+INSTANTIATE_TEST_SUITE_P(Layouts, NoEntries, testing::ValuesIn(LayoutsWhere([](const ArchiveLayout& layout) {
+                             return layout.secondBlock;
+                         })),
                          RowName());
 
 struct MisplacedTablesRow {

@@ -20,11 +20,7 @@ TEST(FltkChoice, ComesBackAsItWasSent) {
 
 TEST(FltkChoice, AnythingButThreeWholeValuesIsNoChoice) {
     const std::string cases[] = {
-        "",
-        "-e\0/a.forge\0"s,
-        "-e\0/a.forge\0/out"s,
-        "-e\0/a.forge\0/out\0extra"s,
-        "-e\0/a.forge\0/out\0\0"s,
+        "", "-e\0/a.forge\0"s, "-e\0/a.forge\0/out"s, "-e\0/a.forge\0/out\0extra"s, "-e\0/a.forge\0/out\0\0"s,
     };
     for (const auto& bytes : cases) EXPECT_FALSE(DecodeChoice(bytes).has_value()) << testing::PrintToString(bytes);
 }

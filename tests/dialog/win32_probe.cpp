@@ -114,6 +114,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"start-hidden" && argc > 2) return StartHidden(argc, argv);
     if (command == L"texts" && argc == 3) return PrintTexts(argv[2]);
     if (command == L"dpi-changed" && argc == 4) return ChangeDpi(argv[2], std::wcstol(argv[3], nullptr, 10));
-    std::fprintf(stderr, "usage: win32_probe start-hidden PROGRAM [ARGUMENT...] | texts TITLE | dpi-changed TITLE DPI\n");
+    std::fprintf(stderr,
+                 "usage: win32_probe start-hidden PROGRAM [ARGUMENT...] | texts TITLE | dpi-changed TITLE DPI\n");
     return 2;
 }

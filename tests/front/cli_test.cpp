@@ -27,7 +27,9 @@ namespace fs = std::filesystem;
 using test::PrintTo;
 
 // The last two lines of a transcript, which are "Done." and a blank after a complete run.
-Lines Ending(const Lines& lines) { return Lines(lines.end() - std::min<std::ptrdiff_t>(2, std::ssize(lines)), lines.end()); }
+Lines Ending(const Lines& lines) {
+    return Lines(lines.end() - std::min<std::ptrdiff_t>(2, std::ssize(lines)), lines.end());
+}
 
 struct ArgumentsRow {
     const char* name;
@@ -128,8 +130,12 @@ Lines SeveralDropped(int files) {
 
 const DroppedRow DroppedRows[] = {
     {"Two", {"a.forge", "b.forge"}, {"a.forge", "b.forge"}, false, SeveralDropped(2), 2},
-    {"ThreeByFullPaths", {"a.forge", "b.forge", "c.forge"}, {"a.forge", "b.forge", "c.forge"}, true,
-     SeveralDropped(3), 2},
+    {"ThreeByFullPaths",
+     {"a.forge", "b.forge", "c.forge"},
+     {"a.forge", "b.forge", "c.forge"},
+     true,
+     SeveralDropped(3),
+     2},
     {"HelpWithTwoFiles", {"-h", "a.forge", "b.forge"}, {"-h", "a.forge", "b.forge"}, false, Usage, 0},
     {"VersionNamedLikeAFile", {"--version"}, {"--version"}, false, {"Kestrin " KESTRIN_VERSION}, 0},
     {"AFileAndAMissingOne", {"a.forge"}, {"a.forge", "missing.forge"}, false, MissingArgument, 2},
@@ -175,11 +181,20 @@ const LoaderFailureRow LoaderFailures[] = {
     {"NoFile", [](const Session&) {}, "ERROR: File not found. Aborting..."},
     {"AFolder", [](const Session& s) { fs::create_directory(s.folder.Path() / "a.forge"); },
      "ERROR: File not found. Aborting..."},
-    {"Version30", [](const Session& s) { s.Put("a.forge", WithVersionBytes(OneEntry(), {0x1E, 0, 0, 0})); },
+    {"Version30",
+     [](const Session& s) {
+         s.Put("a.forge", WithVersionBytes(OneEntry(), {0x1E, 0, 0, 0}));
+     },
      "ERROR: Forge version 30 no supported. Aborting..."},
-    {"VersionMinus1", [](const Session& s) { s.Put("a.forge", WithVersionBytes(OneEntry(), {0xFF, 0xFF, 0xFF, 0xFF})); },
+    {"VersionMinus1",
+     [](const Session& s) {
+         s.Put("a.forge", WithVersionBytes(OneEntry(), {0xFF, 0xFF, 0xFF, 0xFF}));
+     },
      "ERROR: Forge version -1 no supported. Aborting..."},
-    {"Version25StoredBigEndian", [](const Session& s) { s.Put("a.forge", WithVersionBytes(OneEntry(), {0, 0, 0, 0x19})); },
+    {"Version25StoredBigEndian",
+     [](const Session& s) {
+         s.Put("a.forge", WithVersionBytes(OneEntry(), {0, 0, 0, 0x19}));
+     },
      "ERROR: Forge version 419430400 no supported. Aborting..."},
     {"TwelveBytes", [](const Session& s) { s.Put("a.forge", Bytes(12, 0x19)); },
      "ERROR: The archive's headers run past its end."},
@@ -199,7 +214,8 @@ struct OptionAndRowName {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, LoaderFailure,
-                         testing::Combine(testing::Values("-e", "-i"), testing::ValuesIn(LoaderFailures)), OptionAndRowName());
+                         testing::Combine(testing::Values("-e", "-i"), testing::ValuesIn(LoaderFailures)),
+                         OptionAndRowName());
 
 // The entries of every sample, as their names are exported.
 const Lines SampleNames = {"0-readme", "1-levels_level1.bin", "2-sounds_intro.wav", "3-m\xC3\xBAsica.ogg", "4-empty"};
@@ -219,8 +235,10 @@ TEST(CommandLine, ExportsAndRebuildsEverySample) {
 
         const auto exported = session.Run({"-e", file, "out"});
         EXPECT_EQ(exported.status, 0);
-        EXPECT_EQ(exported.lines, Join({Banner, {"Exporting files from " + file + " to out...", "", ""},
-                                        Prefixed("Exporting ", SampleNames, ".data"), {"Done.", ""}}))
+        EXPECT_EQ(exported.lines, Join({Banner,
+                                        {"Exporting files from " + file + " to out...", "", ""},
+                                        Prefixed("Exporting ", SampleNames, ".data"),
+                                        {"Done.", ""}}))
             << file;
         for (const auto& name : SampleNames) EXPECT_TRUE(fs::exists(session.folder.Path() / "out" / (name + ".data")));
 
@@ -229,8 +247,8 @@ TEST(CommandLine, ExportsAndRebuildsEverySample) {
         // Of the samples, only version 28's chains a second block, and only 28 and 29 say so.
         if (layout.secondBlock) importLines.push_back("Building GhostTables...");
         EXPECT_EQ(imported.status, 0);
-        EXPECT_EQ(imported.lines, Join({Banner, {"Importing files from " + file + " to out...", ""}, importLines,
-                                        ImportDone(5, 5)}))
+        EXPECT_EQ(imported.lines,
+                  Join({Banner, {"Importing files from " + file + " to out...", ""}, importLines, ImportDone(5, 5)}))
             << file;
         EXPECT_EQ(ReadFileBytes(session.folder.Path() / (file + ".NEW")), original) << file;
         EXPECT_EQ(ReadFileBytes(session.folder.Path() / file), original) << "the source is only read";
@@ -265,7 +283,8 @@ TEST(CommandLine, ArchiveCutWhileItIsExportedEndsTheRunWithOneLine) {
     if (target.IsWindows()) GTEST_SKIP() << "Windows lets no other program change the archive while it is read";
     ForgeFixture fixture;
     fixture.version = 27;
-    fixture.entries = {{NameBytes("a"), Bytes{1}}, {NameBytes("b"), CountingBytes(64u << 20, 2)}, {NameBytes("c"), Bytes{3}}};
+    fixture.entries = {
+        {NameBytes("a"), Bytes{1}}, {NameBytes("b"), CountingBytes(64u << 20, 2)}, {NameBytes("c"), Bytes{3}}};
     Session session;
     session.Put("a.forge", BuildForge(fixture));
     const auto run = target.Start({"-e", "a.forge", "out"}, session.folder.Path());
@@ -279,16 +298,25 @@ TEST(CommandLine, ArchiveCutWhileItIsExportedEndsTheRunWithOneLine) {
     const auto result = run->Finish();
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.lines,
-              Join({Banner, {"Exporting files from a.forge to out...", "", "", "Exporting 0-a.data", "Exporting 1-b.data",
-                             "ERROR: Cannot read \"" + session.Shown("a.forge") + "\". The file ends at byte " +
-                                 std::to_string(cut) + ", before the bytes asked for."}}));
+              Join({Banner,
+                    {"Exporting files from a.forge to out...", "", "", "Exporting 0-a.data", "Exporting 1-b.data",
+                     "ERROR: Cannot read \"" + session.Shown("a.forge") + "\". The file ends at byte " +
+                         std::to_string(cut) + ", before the bytes asked for."}}));
     EXPECT_EQ(session.Names("out"), Lines{"0-a.data"});
 }
 
 // What can stand at an output name before a run. Windows has no named pipes in its folders, and
 // its links are reparse points, which a test under Wine cannot make: Wine takes a Unix symlink
 // for the file it leads to.
-enum class Placed { SymlinkOutside, DanglingSymlink, HardLinkOutside, SymlinkToSource, HardLinkToSource, NamedPipe, Folder };
+enum class Placed {
+    SymlinkOutside,
+    DanglingSymlink,
+    HardLinkOutside,
+    SymlinkToSource,
+    HardLinkToSource,
+    NamedPipe,
+    Folder
+};
 
 struct PlacedCase {
     Placed placed;
@@ -357,7 +385,8 @@ struct PlacedSession : Session {
 bool IsRegularFile(const fs::path& path) { return fs::is_regular_file(fs::symlink_status(path)); }
 
 std::string OutputIsArchive(const Target& target, const fs::path& path) {
-    return "ERROR: The output file \"" + target.Shown(path) + "\" is the archive itself; writing it would replace the archive.";
+    return "ERROR: The output file \"" + target.Shown(path) +
+           "\" is the archive itself; writing it would replace the archive.";
 }
 
 std::string FolderInTheWay(const Target& target, const fs::path& path) {
@@ -464,7 +493,8 @@ TEST(CommandLine, AnInterruptedRebuildLeavesNoTemporary) {
         run->Signal(signal);
         const auto result = run->Finish();
         EXPECT_FALSE(result.timedOut);
-        EXPECT_TRUE(target.EndedByInterrupt(result, signal)) << "status " << result.status << ", signal " << result.signal;
+        EXPECT_TRUE(target.EndedByInterrupt(result, signal))
+            << "status " << result.status << ", signal " << result.signal;
         // Windows removes a file marked for deletion as the process ends; Wine's server does so
         // only once it notices the end, which can come a moment after.
         const Lines expected = {"a.forge", "a.forge.NEW", "out"};
@@ -540,14 +570,16 @@ TEST_P(ExportStopped, InsideALargeEntryLeavesOnlyWholeFiles) {
     const Target& target = Target::Current();
     ForgeFixture fixture;
     fixture.version = 27;
-    fixture.entries = {{NameBytes("a"), Bytes{1, 2, 3}}, {NameBytes("b"), CountingBytes(64u << 20, 3)}, {NameBytes("c"), Bytes{5}}};
+    fixture.entries = {
+        {NameBytes("a"), Bytes{1, 2, 3}}, {NameBytes("b"), CountingBytes(64u << 20, 3)}, {NameBytes("c"), Bytes{5}}};
     const Bytes archive = BuildForge(fixture);
     const Session session;
     session.Put("a.forge", archive);
     const auto run = target.Start({"-e", "a.forge", "out"}, session.folder.Path());
     const auto temporaryInOut = [&] {
         const auto names = fs::exists(session.Path("out")) ? session.Names("out") : Lines{};
-        return std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.ends_with(".partial"); });
+        return std::any_of(names.begin(), names.end(),
+                           [](const std::string& name) { return name.ends_with(".partial"); });
     };
     const auto writing = [&] { return target.IsWindows() ? temporaryInOut() : run->WritesAnUnnamedFile(); };
     const auto started = std::chrono::steady_clock::now();
@@ -566,7 +598,8 @@ TEST_P(ExportStopped, InsideALargeEntryLeavesOnlyWholeFiles) {
         const auto index = static_cast<std::size_t>(name[0] - '0');
         ASSERT_LT(index, fixture.entries.size()) << name;
         EXPECT_EQ(name, std::to_string(index) + "-" + std::string(1, static_cast<char>('a' + index)) + ".data");
-        EXPECT_TRUE(ReadFileBytes(session.Path("out/" + name)) == fixture.entries[index].data) << name << " is not whole";
+        EXPECT_TRUE(ReadFileBytes(session.Path("out/" + name)) == fixture.entries[index].data)
+            << name << " is not whole";
     }
     const auto rebuild = session.Run({"-i", "a.forge", "out"});
     EXPECT_EQ(rebuild.status, 0);
@@ -611,10 +644,11 @@ TEST(CommandLine, RebuiltArchiveThatCannotBeCreatedStillEndsWithDone) {
     const Target& target = Target::Current();
     const auto full = session.Shown("a.forge.NEW");
     EXPECT_EQ(result.status, 1) << "the rebuilt archive is missing";
-    EXPECT_EQ(result.lines, Join({Banner,
-                                  {"Importing files from a.forge to out...", "",
-                                   "ERROR: Cannot create file \"" + full + "\". " + target.FailureText(OsFailure::FolderAsFile),
-                                   "Done.", ""}}));
+    EXPECT_EQ(result.lines,
+              Join({Banner,
+                    {"Importing files from a.forge to out...", "",
+                     "ERROR: Cannot create file \"" + full + "\". " + target.FailureText(OsFailure::FolderAsFile),
+                     "Done.", ""}}));
     EXPECT_TRUE(fs::is_directory(session.folder.Path() / "out")) << "the folder is prepared before the import";
 }
 
@@ -636,24 +670,28 @@ std::vector<FolderCase> OutputFolderCases(const Target& target, const fs::path& 
         {"out", "out", "out", ""},
         {absolute, "out", "abs/out", ""},
         {"a<b", "a<b", target.IsWindows() ? "" : "a<b",
-         "The folder path \"" + target.Shown(workingFolder / "a<b") + "\" holds \"<\", which Windows does not allow in a path."},
+         "The folder path \"" + target.Shown(workingFolder / "a<b") +
+             "\" holds \"<\", which Windows does not allow in a path."},
     };
     if (target.IsWindows()) {
         cases.insert(cases.end(), {
-            {"deep/er/out", "deep/er/out", "deep/er/out", ""},
-            {"deep\\out\\", "", "deep/out", ""},
-            {"X:folder", "folder", "", "The folder path \"X:\\folder\" names the drive X:\\, which does not exist."},
-            {"Q:\\out", "out", "", "The folder path \"Q:\\out\" names the drive Q:\\, which does not exist."},
-        });
+                                      {"deep/er/out", "deep/er/out", "deep/er/out", ""},
+                                      {"deep\\out\\", "", "deep/out", ""},
+                                      {"X:folder", "folder", "",
+                                       "The folder path \"X:\\folder\" names the drive X:\\, which does not exist."},
+                                      {"Q:\\out", "out", "",
+                                       "The folder path \"Q:\\out\" names the drive Q:\\, which does not exist."},
+                                  });
     } else {
-        cases.insert(cases.end(), {
-            {"deep/er/out", "out", "deep/er/out", ""},
-            {"deep/er/", "", "deep/er", ""},
-            {"deep\\out\\", "deep\\out\\", "deep\\out\\", ""},
-            {"out\\..\\..\\elsewhere", "out\\..\\..\\elsewhere", "out\\..\\..\\elsewhere", ""},
-            {"X:folder", "X:folder", "X:folder", ""},
-            {"Q:\\out", "Q:\\out", "Q:\\out", ""},
-        });
+        cases.insert(cases.end(),
+                     {
+                         {"deep/er/out", "out", "deep/er/out", ""},
+                         {"deep/er/", "", "deep/er", ""},
+                         {"deep\\out\\", "deep\\out\\", "deep\\out\\", ""},
+                         {"out\\..\\..\\elsewhere", "out\\..\\..\\elsewhere", "out\\..\\..\\elsewhere", ""},
+                         {"X:folder", "X:folder", "X:folder", ""},
+                         {"Q:\\out", "Q:\\out", "Q:\\out", ""},
+                     });
     }
     return cases;
 }
@@ -717,9 +755,10 @@ TEST(CommandLine, ReadmeIsWrittenBesideTheExecutableWhenMissing) {
     ASSERT_EQ(target.Run(program.string(), {"-h", "a", "b"}, elsewhere.Path()).status, 0);
     // The line ends are those of the OS the program runs on.
     const std::string eol = target.IsWindows() ? "\r\n" : "\n";
-    const std::string expected = "Kestrin Tool [PC]" + eol + "Kestrin Team" + eol + "https://kestrin.example" + eol + eol +
-                                 "Usage: [option] <File.forge> <OutputFolder>" + eol + "Options: -e = Export Files" +
-                                 eol + "         -i = Import Files" + eol + "         -h = This Help" + eol;
+    const std::string expected = "Kestrin Tool [PC]" + eol + "Kestrin Team" + eol + "https://kestrin.example" + eol +
+                                 eol + "Usage: [option] <File.forge> <OutputFolder>" + eol +
+                                 "Options: -e = Export Files" + eol + "         -i = Import Files" + eol +
+                                 "         -h = This Help" + eol;
     EXPECT_EQ(ReadFileBytes(install.Path() / "Readme.txt"), Bytes(expected.begin(), expected.end()));
     EXPECT_FALSE(fs::exists(elsewhere.Path() / "Readme.txt"));
 

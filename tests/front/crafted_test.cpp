@@ -57,7 +57,8 @@ ForgeFixture Fixture(int32_t version, bool secondBlock = false) {
     ForgeFixture fixture;
     fixture.version = version;
     fixture.secondBlock = secondBlock;
-    fixture.entries = {{NameBytes("a"), Bytes{1, 2, 3}}, {NameBytes("b"), Bytes{4, 5, 6, 7}}, {NameBytes("c"), Bytes{8}}};
+    fixture.entries = {
+        {NameBytes("a"), Bytes{1, 2, 3}}, {NameBytes("b"), Bytes{4, 5, 6, 7}}, {NameBytes("c"), Bytes{8}}};
     return fixture;
 }
 
@@ -100,107 +101,146 @@ std::vector<Case> Cases() {
     const auto v28 = Fixture(28, true);
     const Lines ghost = Importing(Names, Join({{"Building GhostTables..."}, Finished}));
     std::vector<Case> cases = {
-        {"negative IndexCount", Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.IndexCount(), -1); }),
-         {RangeError}, {RangeError}},
+        {"negative IndexCount",
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.IndexCount(), -1); }),
+         {RangeError},
+         {RangeError}},
         {"IndexCount far past what the file holds",
-         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.IndexCount(), 0x7FFFFFFF); }), {PastEnd},
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.IndexCount(), 0x7FFFFFFF); }),
+         {PastEnd},
          {PastEnd}},
         {"entry offset past the end",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(1), 1000000000); }),
-         {DataPastEnd("1 (1-b.data)")}, {DataPastEnd("1 (1-b.data)")}},
-        {"negative entry offset", Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(1), -5); }),
-         {DataPastEnd("1 (1-b.data)")}, {DataPastEnd("1 (1-b.data)")}},
+         {DataPastEnd("1 (1-b.data)")},
+         {DataPastEnd("1 (1-b.data)")}},
+        {"negative entry offset",
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(1), -5); }),
+         {DataPastEnd("1 (1-b.data)")},
+         {DataPastEnd("1 (1-b.data)")}},
         {"negative first entry offset",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(0), -1); }),
-         {DataPastEnd("0 (0-a.data)")}, {DataPastEnd("0 (0-a.data)")}},
+         {DataPastEnd("0 (0-a.data)")},
+         {DataPastEnd("0 (0-a.data)")}},
         {"entry offset into the tables",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(1), f.layout.indexTableOffset); }),
          ExportsAll(Names), Importing(Names, Finished)},
         {"first entry offset into the tables",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(0), f.layout.nameTableOffset); }),
-         ExportsAll(Names), {TablesOutside, "Done.", ""}},
+         ExportsAll(Names),
+         {TablesOutside, "Done.", ""}},
         // The index records read from the name records: entry 0's offset becomes the name size
         // and file id, far behind the end, and its size the name record's filler bytes.
         {"index table overlapping the name table",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.IndexTableOffset(), f.layout.nameTableOffset); }),
-         {DataPastEnd("0 (0-a.data)")}, {DataPastEnd("0 (0-a.data)")}},
+         {DataPastEnd("0 (0-a.data)")},
+         {DataPastEnd("0 (0-a.data)")}},
         {"name table overlapping the entry data and running past the end",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.NameTableOffset(), f.layout.firstEntryOffset); }),
-         {PastEnd}, {PastEnd}},
-        {"negative HeaderOffset", Crafted(v27, [](Bytes& b, const Fields&) { PutInt32(b, HeaderOffsetField, -1); }),
-         {HeadersPastEnd}, {HeadersPastEnd}},
+         {PastEnd},
+         {PastEnd}},
+        {"negative HeaderOffset",
+         Crafted(v27, [](Bytes& b, const Fields&) { PutInt32(b, HeaderOffsetField, -1); }),
+         {HeadersPastEnd},
+         {HeadersPastEnd}},
         {"HeaderOffset past the end",
-         Crafted(v27, [](Bytes& b, const Fields&) { PutInt32(b, HeaderOffsetField, 0x7FFFFFF0); }), {HeadersPastEnd},
+         Crafted(v27, [](Bytes& b, const Fields&) { PutInt32(b, HeaderOffsetField, 0x7FFFFFF0); }),
+         {HeadersPastEnd},
          {HeadersPastEnd}},
         {"cut right behind the header",
          Crafted(v27, [](Bytes& b, const Fields& f) { b.resize(static_cast<std::size_t>(f.layout.fileDataOffset)); }),
-         {HeadersPastEnd}, {HeadersPastEnd}},
+         {HeadersPastEnd},
+         {HeadersPastEnd}},
         {"file-data block past the end",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt64(b, f.layout.fileDataOffset - 8, 1000000000); }),
-         {HeadersPastEnd}, {HeadersPastEnd}},
+         {HeadersPastEnd},
+         {HeadersPastEnd}},
         {"NextFileData past the end",
          Crafted(v28, [](Bytes& b, const Fields& f) { PutInt64(b, f.NextFileData(), 1000000000); }),
-         {SecondBlockPastEnd}, {SecondBlockPastEnd}},
-        {"NextFileData inside the last bytes",
-         Crafted(v28, [](Bytes& b, const Fields& f) { PutInt64(b, f.NextFileData(), static_cast<int64_t>(b.size()) - 20); }),
-         {SecondBlockPastEnd}, {SecondBlockPastEnd}},
-        {"negative NextFileData other than -1",
-         Crafted(v28, [](Bytes& b, const Fields& f) { PutInt64(b, f.NextFileData(), -2); }), {SecondBlockPastEnd},
+         {SecondBlockPastEnd},
          {SecondBlockPastEnd}},
-        {"second block's tables past the end", Crafted(v28, [](Bytes& b, const Fields& f) {
-             PutInt64(b, GetInt64(b, f.NextFileData()) + 32, static_cast<int64_t>(b.size()));
-         }),
-         {SecondBlockPastEnd}, {SecondBlockPastEnd}},
+        {"NextFileData inside the last bytes",
+         Crafted(v28,
+                 [](Bytes& b, const Fields& f) { PutInt64(b, f.NextFileData(), static_cast<int64_t>(b.size()) - 20); }),
+         {SecondBlockPastEnd},
+         {SecondBlockPastEnd}},
+        {"negative NextFileData other than -1",
+         Crafted(v28, [](Bytes& b, const Fields& f) { PutInt64(b, f.NextFileData(), -2); }),
+         {SecondBlockPastEnd},
+         {SecondBlockPastEnd}},
+        {"second block's tables past the end",
+         Crafted(v28,
+                 [](Bytes& b, const Fields& f) {
+                     PutInt64(b, GetInt64(b, f.NextFileData()) + 32, static_cast<int64_t>(b.size()));
+                 }),
+         {SecondBlockPastEnd},
+         {SecondBlockPastEnd}},
         // All three entries hold the whole file: each alone fits, together they hold three times
         // more than the file, and copies of them would grow with the square of the input.
-        {"entries sharing their data", Crafted(v27, [](Bytes& b, const Fields& f) {
-             for (int64_t i = 0; i < 3; ++i) {
-                 PutInt64(b, f.EntryOffset(i), 0);
-                 PutInt32(b, f.EntrySize(i), static_cast<int32_t>(b.size()));
-             }
-         }),
-         {"ERROR: The entries' data add up to more than the archive holds at entry 1 (1-b.data): entries share their data."},
-         {"ERROR: The entries' data add up to more than the archive holds at entry 1 (1-b.data): entries share their data."}},
+        {"entries sharing their data",
+         Crafted(v27,
+                 [](Bytes& b, const Fields& f) {
+                     for (int64_t i = 0; i < 3; ++i) {
+                         PutInt64(b, f.EntryOffset(i), 0);
+                         PutInt32(b, f.EntrySize(i), static_cast<int32_t>(b.size()));
+                     }
+                 }),
+         {"ERROR: The entries' data add up to more than the archive holds at entry 1 (1-b.data): entries share their "
+          "data."},
+         {"ERROR: The entries' data add up to more than the archive holds at entry 1 (1-b.data): entries share their "
+          "data."}},
         {"128-byte name without a zero", WithName(29, Bytes(128, 'n')),
          ExportsAll({"0-" + std::string(128, 'n'), "1-b", "2-c"}),
          Importing({"0-" + std::string(128, 'n'), "1-b", "2-c"}, Finished), true},
-        {"128-byte name ending inside a UTF-8 sequence", WithName(27, [] {
-             Bytes name(127, 'n');
-             name.push_back(0xC3);
-             return name;
-         }()),
-         {NotUtf8}, {NotUtf8}},
+        {"128-byte name ending inside a UTF-8 sequence",
+         WithName(27,
+                  [] {
+                      Bytes name(127, 'n');
+                      name.push_back(0xC3);
+                      return name;
+                  }()),
+         {NotUtf8},
+         {NotUtf8}},
         {"name byte FF", WithName(27, {'x', 0xFF}), {NotUtf8}, {NotUtf8}},
         {"overlong UTF-8 name", WithName(27, {0xC0, 0xAF}), {NotUtf8}, {NotUtf8}},
         {"UTF-8 surrogate in a name", WithName(27, {0xED, 0xA0, 0x80}), {NotUtf8}, {NotUtf8}},
         {"UTF-8 above U+10FFFF in a name", WithName(27, {0xF4, 0x90, 0x80, 0x80}), {NotUtf8}, {NotUtf8}},
-        {"negative entry size", Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.EntrySize(1), -1); }),
-         {"ERROR: The size of entry 1 (1-b.data) is negative."}, {"ERROR: The size of entry 1 (1-b.data) is negative."}},
+        {"negative entry size",
+         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.EntrySize(1), -1); }),
+         {"ERROR: The size of entry 1 (1-b.data) is negative."},
+         {"ERROR: The size of entry 1 (1-b.data) is negative."}},
         {"smallest entry size",
-         Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.EntrySize(2), std::numeric_limits<int32_t>::min()); }),
-         {"ERROR: The size of entry 2 (2-c.data) is negative."}, {"ERROR: The size of entry 2 (2-c.data) is negative."}},
+         Crafted(v27,
+                 [](Bytes& b, const Fields& f) { PutInt32(b, f.EntrySize(2), std::numeric_limits<int32_t>::min()); }),
+         {"ERROR: The size of entry 2 (2-c.data) is negative."},
+         {"ERROR: The size of entry 2 (2-c.data) is negative."}},
         {"entry size past the end",
          Crafted(v27, [](Bytes& b, const Fields& f) { PutInt32(b, f.EntrySize(1), 0x7FFFFFFF); }),
-         {DataPastEnd("1 (1-b.data)")}, {DataPastEnd("1 (1-b.data)")}},
+         {DataPastEnd("1 (1-b.data)")},
+         {DataPastEnd("1 (1-b.data)")}},
         {"negative size in a raw data record",
          Crafted(Fixture(25), [](Bytes& b, const Fields& f) { PutInt32(b, f.layout.firstEntryOffset + 395, -1); }),
-         {"ERROR: The size of entry 0 (0-a.data) is negative."}, {"ERROR: The size of entry 0 (0-a.data) is negative."}},
+         {"ERROR: The size of entry 0 (0-a.data) is negative."},
+         {"ERROR: The size of entry 0 (0-a.data) is negative."}},
         {"raw data record past the end",
-         Crafted(Fixture(26), [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(2), static_cast<int64_t>(b.size()) - 100); }),
+         Crafted(
+             Fixture(26),
+             [](Bytes& b, const Fields& f) { PutInt64(b, f.EntryOffset(2), static_cast<int64_t>(b.size()) - 100); }),
          {"ERROR: The record of entry 2 (2-c.data) runs past the end of the archive."},
          {"ERROR: The record of entry 2 (2-c.data) runs past the end of the archive."}},
         {"empty entry pointing anywhere",
-         Crafted(v27, [](Bytes& b, const Fields& f) {
-             PutInt32(b, f.EntrySize(2), 0);
-             PutInt64(b, f.EntryOffset(2), -1000);
-         }),
+         Crafted(v27,
+                 [](Bytes& b, const Fields& f) {
+                     PutInt32(b, f.EntrySize(2), 0);
+                     PutInt64(b, f.EntryOffset(2), -1000);
+                 }),
          ExportsAll(Names), Importing(Names, Finished)},
     };
     // Too short for the version at byte 9, or for the headers behind it.
     const Bytes whole = BuildForge(v27);
     for (std::size_t size = 0; size <= 16; ++size)
         cases.push_back({"first " + std::to_string(size) + " bytes",
-                         Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), {HeadersPastEnd},
+                         Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)),
+                         {HeadersPastEnd},
                          {HeadersPastEnd}});
     // An all-zero signature used to read as an archive without entries.
     for (std::size_t size : {13u, 16u}) {
@@ -212,7 +252,8 @@ std::vector<Case> Cases() {
 }
 
 bool Fails(const Lines& lines) {
-    return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("ERROR: ", 0) == 0; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& line) { return line.rfind("ERROR: ", 0) == 0; });
 }
 
 bool Completes(const Lines& lines) { return !Fails(lines) && lines.size() >= 2 && lines[lines.size() - 2] == "Done."; }
@@ -316,7 +357,8 @@ struct RunAndCountName {
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, CraftedCount, testing::Combine(testing::ValuesIn(EveryVersionRun()), testing::ValuesIn(Counts)),
+INSTANTIATE_TEST_SUITE_P(Rows, CraftedCount,
+                         testing::Combine(testing::ValuesIn(EveryVersionRun()), testing::ValuesIn(Counts)),
                          RunAndCountName());
 
 class TablesEndingAtTheEnd : public testing::TestWithParam<VersionRun> {};
@@ -333,8 +375,9 @@ TEST_P(TablesEndingAtTheEnd, AreRead) {
     const auto result = session.Run({run.option, "a.forge", "out"});
     if (HasRawRecords(run.version)) {
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.lines,
-                  Transcript(run.Action(), {"ERROR: The record of entry 0 (0-a.data) runs past the end of the archive."}));
+        EXPECT_EQ(
+            result.lines,
+            Transcript(run.Action(), {"ERROR: The record of entry 0 (0-a.data) runs past the end of the archive."}));
         EXPECT_EQ(FolderNames(folder), Lines{"a.forge"});
         return;
     }

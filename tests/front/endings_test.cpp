@@ -73,25 +73,42 @@ struct Row {
 std::vector<Row> Rows() {
     const std::string longName = std::string(245, 'n') + ".forge";  // with ".NEW" the longest name a folder takes
     return {
-        {"a version-25 archive cut inside a raw data record is refused before anything is written", true,
-         [](const Session& s) { s.Put("a.forge", CutInsideLastRecord(25)); }, {"-e", "a.forge", "out"}, 1,
-         [](const Session&) { return Transcript("Exporting", {"ERROR: The record of entry 2 (2-c.data) runs past the end of the archive."}); },
+        {"a version-25 archive cut inside a raw data record is refused before anything is written",
+         true,
+         [](const Session& s) { s.Put("a.forge", CutInsideLastRecord(25)); },
+         {"-e", "a.forge", "out"},
+         1,
+         [](const Session&) {
+             return Transcript("Exporting",
+                               {"ERROR: The record of entry 2 (2-c.data) runs past the end of the archive."});
+         },
          [](const Session& s) { EXPECT_EQ(s.Names(), Lines{"a.forge"}); }},
-        {"a version-26 archive cut inside a raw data record is not rebuilt", true,
-         [](const Session& s) { s.Put("a.forge", CutInsideLastRecord(26)); }, {"-i", "a.forge", "out"}, 1,
-         [](const Session&) { return Transcript("Importing", {"ERROR: The record of entry 2 (2-c.data) runs past the end of the archive."}); },
+        {"a version-26 archive cut inside a raw data record is not rebuilt",
+         true,
+         [](const Session& s) { s.Put("a.forge", CutInsideLastRecord(26)); },
+         {"-i", "a.forge", "out"},
+         1,
+         [](const Session&) {
+             return Transcript("Importing",
+                               {"ERROR: The record of entry 2 (2-c.data) runs past the end of the archive."});
+         },
          [](const Session& s) { EXPECT_EQ(s.Names(), Lines{"a.forge"}); }},
 
-        {"an import from a missing folder creates it and says that it took nothing", true,
-         [](const Session& s) { s.Put("a.forge", Archive); }, {"-i", "a.forge", "mods"}, 0,
+        {"an import from a missing folder creates it and says that it took nothing",
+         true,
+         [](const Session& s) { s.Put("a.forge", Archive); },
+         {"-i", "a.forge", "mods"},
+         0,
          [](const Session&) {
-             return Join({Banner, {"Importing files from a.forge to mods...", ""}, ImportingAll, ImportDone(0, 3, {}, "mods")});
+             return Join(
+                 {Banner, {"Importing files from a.forge to mods...", ""}, ImportingAll, ImportDone(0, 3, {}, "mods")});
          },
          [](const Session& s) {
              EXPECT_TRUE(fs::is_empty(s.Path("mods")));
              EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), Archive);
          }},
-        {"an import names the files it did not use, in name order", true,
+        {"an import names the files it did not use, in name order",
+         true,
          [](const Session& s) {
              s.Put("a.forge", Archive);
              fs::create_directories(s.Path("out/2-c.data"));
@@ -101,90 +118,116 @@ std::vector<Row> Rows() {
              s.Put("out/1-b.data.data", Bytes{3});
              s.Put("out/notes.txt", Bytes{4});
          },
-         {"-i", "a.forge", "out"}, 0,
+         {"-i", "a.forge", "out"},
+         0,
          [](const Session&) {
-             return Transcript("Importing", Join({ImportingAll, ImportDone(1, 3,
-                                                                           {NotUsed("01-b.data", NoEntry),
-                                                                            NotUsed("1-b.data.data", NoEntry),
-                                                                            NotUsed("2-c.data", " is a folder, not a file."),
-                                                                            NotUsed("7-x.data", NoEntry)})}));
+             return Transcript(
+                 "Importing",
+                 Join({ImportingAll,
+                       ImportDone(1, 3,
+                                  {NotUsed("01-b.data", NoEntry), NotUsed("1-b.data.data", NoEntry),
+                                   NotUsed("2-c.data", " is a folder, not a file."), NotUsed("7-x.data", NoEntry)})}));
          },
          [](const Session& s) {
              auto fixture = ThreeEntries();
              fixture.entries[1].data = Replacement;
              EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(fixture));
          }},
-        {"an import names at most twenty unused files, then how many more there were", true,
+        {"an import names at most twenty unused files, then how many more there were",
+         true,
          [](const Session& s) {
              s.Put("a.forge", Archive);
              fs::create_directories(s.Path("out"));
              for (int i = 10; i < 35; ++i) s.Put("out/x" + std::to_string(i) + ".data", Bytes{1});
          },
-         {"-i", "a.forge", "out"}, 0,
+         {"-i", "a.forge", "out"},
+         0,
          [](const Session&) {
              Lines notUsed;
              for (int i = 10; i < 30; ++i) notUsed.push_back(NotUsed("x" + std::to_string(i) + ".data", NoEntry));
              notUsed.push_back("Not used: 5 more.");
              return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3, notUsed)}));
          }},
-        {"an import with one unused file more than it names says so", true,
+        {"an import with one unused file more than it names says so",
+         true,
          [](const Session& s) {
              s.Put("a.forge", Archive);
              fs::create_directories(s.Path("out"));
              for (int i = 10; i < 31; ++i) s.Put("out/x" + std::to_string(i) + ".data", Bytes{1});
          },
-         {"-i", "a.forge", "out"}, 0,
+         {"-i", "a.forge", "out"},
+         0,
          [](const Session&) {
              Lines notUsed;
              for (int i = 10; i < 30; ++i) notUsed.push_back(NotUsed("x" + std::to_string(i) + ".data", NoEntry));
              notUsed.push_back("Not used: 1 more.");
              return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3, notUsed)}));
          }},
-        {"an import with as many unused files as it names says no more", true,
+        {"an import with as many unused files as it names says no more",
+         true,
          [](const Session& s) {
              s.Put("a.forge", Archive);
              fs::create_directories(s.Path("out"));
              for (int i = 10; i < 30; ++i) s.Put("out/x" + std::to_string(i) + ".data", Bytes{1});
          },
-         {"-i", "a.forge", "out"}, 0,
+         {"-i", "a.forge", "out"},
+         0,
          [](const Session&) {
              Lines notUsed;
              for (int i = 10; i < 30; ++i) notUsed.push_back(NotUsed("x" + std::to_string(i) + ".data", NoEntry));
              return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3, notUsed)}));
          }},
-        {"an import from a path that names a file fails before anything is written", true,
+        {"an import from a path that names a file fails before anything is written",
+         true,
          [](const Session& s) {
              s.Put("a.forge", Archive);
              s.Put("out", Bytes{1});
          },
-         {"-i", "a.forge", "out"}, 1,
+         {"-i", "a.forge", "out"},
+         1,
          [](const Session& s) {
              const auto& target = Target::Current();
              return Transcript("Importing", {"ERROR: Cannot create the folder \"" + s.Shown("out") + "\". " +
                                              target.FailureText(OsFailure::FileAsFolder)});
          },
-         [](const Session& s) { EXPECT_EQ(s.Names(), (Lines{"a.forge", "out"})); }},
+         [](const Session& s) {
+             EXPECT_EQ(s.Names(), (Lines{"a.forge", "out"}));
+         }},
 
-        {"an archive name as long as a folder takes rebuilds beside itself", true,
-         [=](const Session& s) { s.Put(longName, Archive); }, {"-i", longName, "out"}, 0,
+        {"an archive name as long as a folder takes rebuilds beside itself",
+         true,
+         [=](const Session& s) { s.Put(longName, Archive); },
+         {"-i", longName, "out"},
+         0,
          [=](const Session&) {
-             return Join({Banner, {"Importing files from " + longName + " to out...", ""}, ImportingAll, ImportDone(0, 3)});
+             return Join(
+                 {Banner, {"Importing files from " + longName + " to out...", ""}, ImportingAll, ImportDone(0, 3)});
          },
-         [=](const Session& s) { EXPECT_EQ(s.Names(), (Lines{longName, longName + ".NEW", "out"})); }},
-        {"C1 controls, bidirectional formatting and DEL in entry names become \"_\"", true,
+         [=](const Session& s) {
+             EXPECT_EQ(s.Names(), (Lines{longName, longName + ".NEW", "out"}));
+         }},
+        {"C1 controls, bidirectional formatting and DEL in entry names become \"_\"",
+         true,
          [](const Session& s) {
              ForgeFixture fixture = ThreeEntries();
-             fixture.entries[0].name = NameBytes("a\xC2\x9B" "2J");
-             fixture.entries[1].name = NameBytes("\xE2\x80\xAE" "atad.exe");
+             fixture.entries[0].name = NameBytes(
+                 "a\xC2\x9B"
+                 "2J");
+             fixture.entries[1].name = NameBytes(
+                 "\xE2\x80\xAE"
+                 "atad.exe");
              fixture.entries[2].name = NameBytes("c\x7F\xE2\x81\xA6");
              s.Put("a.forge", BuildForge(fixture));
          },
-         {"-e", "a.forge", "out"}, 0,
+         {"-e", "a.forge", "out"},
+         0,
          [](const Session&) {
-             return Transcript("Exporting",
-                               {"", "Exporting 0-a_2J.data", "Exporting 1-_atad.exe.data", "Exporting 2-c__.data", "Done.", ""});
+             return Transcript("Exporting", {"", "Exporting 0-a_2J.data", "Exporting 1-_atad.exe.data",
+                                             "Exporting 2-c__.data", "Done.", ""});
          },
-         [](const Session& s) { EXPECT_EQ(s.Names("out"), (Lines{"0-a_2J.data", "1-_atad.exe.data", "2-c__.data"})); }},
+         [](const Session& s) {
+             EXPECT_EQ(s.Names("out"), (Lines{"0-a_2J.data", "1-_atad.exe.data", "2-c__.data"}));
+         }},
     };
 }
 
@@ -192,32 +235,40 @@ std::vector<Row> Rows() {
 // does not allow; the child runs as an ordinary user, so that permissions hold under root too.
 std::vector<Row> PosixRows() {
     return {
-        {"a link at an entry's name is not followed", false,
+        {"a link at an entry's name is not followed",
+         false,
          [](const Session& s) {
              s.Put("a.forge", Archive);
              s.Put("private", Replacement);
              fs::create_directories(s.Path("out"));
              fs::create_symlink(s.Path("private"), s.Path("out/1-b.data"));
          },
-         {"-i", "a.forge", "out"}, 0,
+         {"-i", "a.forge", "out"},
+         0,
          [](const Session&) {
-             return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3, {NotUsed("1-b.data", " is a link, not a file.")})}));
+             return Transcript(
+                 "Importing", Join({ImportingAll, ImportDone(0, 3, {NotUsed("1-b.data", " is a link, not a file.")})}));
          },
          [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), Archive); }},
-        {"the names of unused files are shown without their control characters", false,
+        {"the names of unused files are shown without their control characters",
+         false,
          [](const Session& s) {
              s.Put("a.forge", Archive);
              fs::create_directories(s.Path("out"));
              s.Put("out/9-\x1b[2J\xC2\x9B\xFF.data", Bytes{1});
              ASSERT_EQ(::mkfifo(s.Path("out/2-c.data").c_str(), 0600), 0);
          },
-         {"-i", "a.forge", "out"}, 0,
+         {"-i", "a.forge", "out"},
+         0,
          [](const Session&) {
-             return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3, {NotUsed("2-c.data", " is not a regular file."),
-                                                                                  NotUsed("9-_[2J__.data", NoEntry)})}));
+             return Transcript("Importing",
+                               Join({ImportingAll, ImportDone(0, 3,
+                                                              {NotUsed("2-c.data", " is not a regular file."),
+                                                               NotUsed("9-_[2J__.data", NoEntry)})}));
          }},
         // The folder's own reason, not the first file's "No such file or directory".
-        {"an export into a folder that cannot be created names it and why, before any entry", false,
+        {"an export into a folder that cannot be created names it and why, before any entry",
+         false,
          [](const Session& s) {
              fs::permissions(s.Path(""), fs::perms::all);
              s.Put("a.forge", Archive);
@@ -225,17 +276,20 @@ std::vector<Row> PosixRows() {
              fs::permissions(s.Path("ro"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                                fs::perms::others_exec);
          },
-         {"-e", "a.forge", "ro/new"}, 1,
+         {"-e", "a.forge", "ro/new"},
+         1,
          [](const Session& s) {
-             return Join({Banner, {"Exporting files from a.forge to new...", "", "",
-                                   "ERROR: Cannot create the folder \"" + s.Shown("ro/new") + "\". " + std::strerror(EACCES)}});
+             return Join({Banner,
+                          {"Exporting files from a.forge to new...", "", "",
+                           "ERROR: Cannot create the folder \"" + s.Shown("ro/new") + "\". " + std::strerror(EACCES)}});
          },
          [](const Session& s) {
              EXPECT_TRUE(fs::is_empty(s.Path("ro")));
              fs::permissions(s.Path("ro"), fs::perms::all);
          },
          {.unprivileged = true}},
-        {"an export of an archive without entries into a folder that cannot be created fails", false,
+        {"an export of an archive without entries into a folder that cannot be created fails",
+         false,
          [](const Session& s) {
              fs::permissions(s.Path(""), fs::perms::all);
              s.Put("a.forge", BuildForge(ForgeFixture{}));
@@ -243,39 +297,49 @@ std::vector<Row> PosixRows() {
              fs::permissions(s.Path("ro"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                                fs::perms::others_exec);
          },
-         {"-e", "a.forge", "ro/new"}, 1,
+         {"-e", "a.forge", "ro/new"},
+         1,
          [](const Session& s) {
-             return Join({Banner, {"Exporting files from a.forge to new...", "", "",
-                                   "ERROR: Cannot create the folder \"" + s.Shown("ro/new") + "\". " + std::strerror(EACCES)}});
+             return Join({Banner,
+                          {"Exporting files from a.forge to new...", "", "",
+                           "ERROR: Cannot create the folder \"" + s.Shown("ro/new") + "\". " + std::strerror(EACCES)}});
          },
          [](const Session& s) { fs::permissions(s.Path("ro"), fs::perms::all); },
          {.unprivileged = true}},
         // Shown as names from an archive are: the characters would clear the line and fake another.
-        {"a folder whose name holds control characters is shown with them replaced", false,
+        {"a folder whose name holds control characters is shown with them replaced",
+         false,
          [](const Session& s) { s.Put("a.forge", Archive); },
-         {"-i", "a.forge", "mods\x1B[2K\rDone."}, 0,
+         {"-i", "a.forge", "mods\x1B[2K\rDone."},
+         0,
          [](const Session&) {
-             return Join({Banner, {"Importing files from a.forge to mods_[2K_Done....", ""}, ImportingAll,
+             return Join({Banner,
+                          {"Importing files from a.forge to mods_[2K_Done....", ""},
+                          ImportingAll,
                           ImportDone(0, 3, {}, "mods_[2K_Done.")});
          },
          [](const Session& s) { EXPECT_TRUE(fs::is_directory(s.Path("mods\x1B[2K\rDone."))); }},
-        {"an import from a folder that cannot be listed fails before anything is written", false,
+        {"an import from a folder that cannot be listed fails before anything is written",
+         false,
          [](const Session& s) {
              fs::permissions(s.Path(""), fs::perms::all);
              s.Put("a.forge", Archive);
              fs::create_directories(s.Path("out"));
              fs::permissions(s.Path("out"), fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
          },
-         {"-i", "a.forge", "out"}, 1,
+         {"-i", "a.forge", "out"},
+         1,
          [](const Session& s) {
-             return Transcript("Importing", {"ERROR: Cannot read the folder \"" + s.Shown("out/") + "\". " + std::strerror(EACCES)});
+             return Transcript("Importing",
+                               {"ERROR: Cannot read the folder \"" + s.Shown("out/") + "\". " + std::strerror(EACCES)});
          },
          [](const Session& s) {
              EXPECT_EQ(s.Names(), (Lines{"a.forge", "out"}));
              fs::permissions(s.Path("out"), fs::perms::all);
          },
          {.unprivileged = true}},
-        {"an import from a folder that cannot be searched fails at its first entry", false,
+        {"an import from a folder that cannot be searched fails at its first entry",
+         false,
          [](const Session& s) {
              fs::permissions(s.Path(""), fs::perms::all);
              s.Put("a.forge", Archive);
@@ -283,31 +347,40 @@ std::vector<Row> PosixRows() {
              s.Put("out/0-a.data", Replacement);
              fs::permissions(s.Path("out"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
-         {"-i", "a.forge", "out"}, 1,
+         {"-i", "a.forge", "out"},
+         1,
          [](const Session& s) {
-             return Transcript("Importing", {"Importing 0-a", "ERROR: Cannot open file \"" + s.Shown("out/0-a.data") + "\". " +
-                                                                  std::strerror(EACCES)});
+             return Transcript("Importing", {"Importing 0-a", "ERROR: Cannot open file \"" + s.Shown("out/0-a.data") +
+                                                                  "\". " + std::strerror(EACCES)});
          },
          [](const Session& s) {
              EXPECT_EQ(s.Names(), (Lines{"a.forge", "out"}));
              fs::permissions(s.Path("out"), fs::perms::all);
          },
          {.unprivileged = true}},
-        {"a private archive rebuilds as a private archive", false,
+        {"a private archive rebuilds as a private archive",
+         false,
          [](const Session& s) {
              s.Put("a.forge", Archive);
              fs::permissions(s.Path("a.forge"), fs::perms::owner_read | fs::perms::owner_write);
          },
-         {"-i", "a.forge", "out"}, 0,
-         [](const Session&) { return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3)})); },
+         {"-i", "a.forge", "out"},
+         0,
+         [](const Session&) {
+             return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3)}));
+         },
          [](const Session& s) { EXPECT_EQ(ModeOf(s.Path("a.forge.NEW")), mode_t{0600}); }},
-        {"a rebuilt archive has its source's permissions, whatever the umask", false,
+        {"a rebuilt archive has its source's permissions, whatever the umask",
+         false,
          [](const Session& s) {
              s.Put("a.forge", Archive);
              fs::permissions(s.Path("a.forge"), fs::perms::all);
          },
-         {"-i", "a.forge", "out"}, 0,
-         [](const Session&) { return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3)})); },
+         {"-i", "a.forge", "out"},
+         0,
+         [](const Session&) {
+             return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3)}));
+         },
          [](const Session& s) { EXPECT_EQ(ModeOf(s.Path("a.forge.NEW")), mode_t{0777}); }},
     };
 }
@@ -388,7 +461,9 @@ void InterruptExport(const InterruptRow& row, const Bytes& archive) {
         if (line.rfind("Exporting ", 0) == 0 && line.rfind("Exporting files from ", 0) != 0)
             shown.push_back(line.substr(10));
     };
-    const auto moment = [&] { return row.atLargeFile ? !shown.empty() && shown.back() == LargeFile : shown.size() >= 2000; };
+    const auto moment = [&] {
+        return row.atLargeFile ? !shown.empty() && shown.back() == LargeFile : shown.size() >= 2000;
+    };
     for (std::string line; !moment() && run->ReadLine(line);) readExporting(line);
     ASSERT_TRUE(moment()) << "the export ended before it could be interrupted";
     run->Signal(row.signal);
@@ -402,7 +477,8 @@ void InterruptExport(const InterruptRow& row, const Bytes& archive) {
     // temporary name there.
     const auto temporaryLeft = [&] {
         const auto names = session.Names("out");
-        return std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.ends_with(".partial"); });
+        return std::any_of(names.begin(), names.end(),
+                           [](const std::string& name) { return name.ends_with(".partial"); });
     };
     const auto ended = std::chrono::steady_clock::now();
     while (row.atLargeFile && temporaryLeft() && std::chrono::steady_clock::now() - ended < std::chrono::seconds(10))
@@ -443,8 +519,8 @@ TEST(Endings, ARunFromATerminalWithItsOutputRedirectedEndsWithoutInput) {
     const auto result = run->Finish(std::chrono::seconds(60));
     EXPECT_FALSE(result.timedOut) << "the run waited for input";
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.lines,
-              Transcript("Exporting", {"", "Exporting 0-a.data", "Exporting 1-b.data", "Exporting 2-c.data", "Done.", ""}));
+    EXPECT_EQ(result.lines, Transcript("Exporting", {"", "Exporting 0-a.data", "Exporting 1-b.data",
+                                                     "Exporting 2-c.data", "Done.", ""}));
 }
 
 // A copy of the Linux program in a folder of its own, run from another folder.
@@ -472,8 +548,8 @@ TEST(Endings, WithoutItsOwnFolderTheProgramStartsNothingAndWritesNothing) {
     WriteFileBytes(planted, NameBytes("#!/bin/sh\ntouch started\n"));
     fs::permissions(planted, fs::perms::all);
     const auto withoutProc = [&](const std::vector<std::string>& arguments) {
-        std::vector<std::string> command = {"-m", "--", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" \"$@\"",
-                                            installed.program};
+        std::vector<std::string> command = {
+            "-m", "--", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" \"$@\"", installed.program};
         command.insert(command.end(), arguments.begin(), arguments.end());
         return RunProcess("/usr/bin/unshare", command, installed.elsewhere.Path());
     };
@@ -494,7 +570,8 @@ TEST(Endings, WithoutItsOwnFolderTheProgramStartsNothingAndWritesNothing) {
 TEST(Endings, AReadmeThatCannotBeWrittenWholeIsNotWrittenAtAll) {
     if (Target::Current().IsWindows()) GTEST_SKIP() << "Linux only";
     Installed installed;
-    const auto cut = RunProcess(installed.program, {"-h", "a", "b"}, installed.elsewhere.Path(), {.fileSizeLimit = 100});
+    const auto cut =
+        RunProcess(installed.program, {"-h", "a", "b"}, installed.elsewhere.Path(), {.fileSizeLimit = 100});
     EXPECT_EQ(cut.status, 0);
     EXPECT_EQ(cut.lines, Join({Banner, Usage}));
     EXPECT_EQ(FolderNames(installed.install.Path()), Lines{"kestrin"});

@@ -79,11 +79,11 @@ const StartRow StartRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, StartOfArguments, testing::ValuesIn(StartRows), RowName());
 
 // Owned alone, answerable, seen.
-constexpr Presence Shared{false, true, true};        // cmd, PowerShell, a script, a Linux terminal
-constexpr Presence OwnVisible{true, true, true};     // started from Explorer or a shortcut
-constexpr Presence OwnHidden{true, false, false};    // a parent's CREATE_NO_WINDOW
+constexpr Presence Shared{false, true, true};          // cmd, PowerShell, a script, a Linux terminal
+constexpr Presence OwnVisible{true, true, true};       // started from Explorer or a shortcut
+constexpr Presence OwnHidden{true, false, false};      // a parent's CREATE_NO_WINDOW
 constexpr Presence ShownNotAsked{false, false, true};  // the console shows the lines, input comes from a file
-constexpr Presence NoOneSees{false, false, false};   // output to a pipe or file, or no console at all
+constexpr Presence NoOneSees{false, false, false};     // output to a pipe or file, or no console at all
 
 TEST(Entry, EndsWithAPromptOrADialogOnlyWhereSomeoneReadsIt) {
     struct Case {
@@ -93,27 +93,19 @@ TEST(Entry, EndsWithAPromptOrADialogOnlyWhereSomeoneReadsIt) {
         bool showsOutcome;
     };
     const Case cases[] = {
-        {Ending::CommandLine, Shared, false, false},
-        {Ending::CommandLine, OwnVisible, true, false},
-        {Ending::CommandLine, OwnHidden, false, false},
-        {Ending::CommandLine, NoOneSees, false, false},
-        {Ending::WindowRun, Shared, true, false},
-        {Ending::WindowRun, OwnVisible, true, false},
-        {Ending::WindowRun, ShownNotAsked, false, false},
-        {Ending::WindowRun, OwnHidden, false, true},
-        {Ending::WindowRun, NoOneSees, false, true},
-        {Ending::WindowClosed, Shared, false, false},
-        {Ending::WindowClosed, OwnVisible, false, false},
-        {Ending::WindowClosed, NoOneSees, false, false},
-        {Ending::WindowMissing, OwnVisible, true, false},
-        {Ending::WindowMissing, Shared, false, false},
-        {Ending::WindowMissing, OwnHidden, false, false},
-        {Ending::WindowMissing, NoOneSees, false, false},
+        {Ending::CommandLine, Shared, false, false},      {Ending::CommandLine, OwnVisible, true, false},
+        {Ending::CommandLine, OwnHidden, false, false},   {Ending::CommandLine, NoOneSees, false, false},
+        {Ending::WindowRun, Shared, true, false},         {Ending::WindowRun, OwnVisible, true, false},
+        {Ending::WindowRun, ShownNotAsked, false, false}, {Ending::WindowRun, OwnHidden, false, true},
+        {Ending::WindowRun, NoOneSees, false, true},      {Ending::WindowClosed, Shared, false, false},
+        {Ending::WindowClosed, OwnVisible, false, false}, {Ending::WindowClosed, NoOneSees, false, false},
+        {Ending::WindowMissing, OwnVisible, true, false}, {Ending::WindowMissing, Shared, false, false},
+        {Ending::WindowMissing, OwnHidden, false, false}, {Ending::WindowMissing, NoOneSees, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "ending " << static_cast<int>(c.ending) << ", owned alone "
-                                        << c.console.ownedAlone << ", answerable " << c.console.answerable
-                                        << ", seen " << c.console.seen);
+                                        << c.console.ownedAlone << ", answerable " << c.console.answerable << ", seen "
+                                        << c.console.seen);
         EXPECT_EQ(front::PausesAtExit(c.ending, c.console), c.pauses);
         EXPECT_EQ(front::ShowsOutcome(c.ending, c.console), c.showsOutcome);
     }

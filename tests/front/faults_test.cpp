@@ -73,8 +73,10 @@ const Fault Faults[] = {
     // The folder is named with the reason, before any entry.
     {"export into a folder whose parent is a regular file", "-e", "plain/out",
      [](const Session& s) { WriteFileBytes(s.Path("plain"), Bytes{7}); },
-     [](const Session& s) { return Lines{"", CannotCreateFolder(s, "plain/out", ENOTDIR)}; }, 1,
-     [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("plain")), Bytes{7}); }},
+     [](const Session& s) {
+         return Lines{"", CannotCreateFolder(s, "plain/out", ENOTDIR)};
+     },
+     1, [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("plain")), Bytes{7}); }},
     // A folder that cannot exist cannot be read: taken for an empty one, a mistyped path would
     // rebuild the archive unchanged.
     {"import from a folder whose parent is a regular file", "-i", "plain/out",
@@ -82,8 +84,10 @@ const Fault Faults[] = {
      [](const Session& s) { return Lines{CannotCreateFolder(s, "plain/out", ENOTDIR)}; }, 1, NoRebuild},
     {"export into a folder that is a regular file", "-e", "plain",
      [](const Session& s) { WriteFileBytes(s.Path("plain"), Bytes{7}); },
-     [](const Session& s) { return Lines{"", CannotCreateFolder(s, "plain", ENOTDIR)}; }, 1,
-     [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("plain")), Bytes{7}); }},
+     [](const Session& s) {
+         return Lines{"", CannotCreateFolder(s, "plain", ENOTDIR)};
+     },
+     1, [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("plain")), Bytes{7}); }},
     {"export onto a folder that has an entry file's name", "-e", "out",
      [](const Session& s) { fs::create_directories(s.Path("out/1-b.data")); },
      [](const Session& s) {
@@ -105,7 +109,10 @@ const Fault Faults[] = {
          return Join({{"Importing 0-a", "Importing 1-b", "Importing 2-c"},
                       ImportDone(1, 3, {"Not used: 1-b.data is a folder, not a file."})});
      },
-     0, [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(Fixture({9, 9}))); }},
+     0,
+     [](const Session& s) {
+         EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(Fixture({9, 9})));
+     }},
     // A named pipe is no exported file either: reading it would wait for a writer forever.
     {"import with a named pipe in place of an exported file", "-i", "out",
      [](const Session& s) {
@@ -130,13 +137,17 @@ const Fault Faults[] = {
      FileSizeLimit},
     {"import whose write fails part way, over an earlier rebuild", "-i", "out",
      [](const Session& s) { WriteFileBytes(s.Path("a.forge.NEW"), EarlierRebuild); },
-     [](const Session& s) { return Lines{"Importing 0-a", "Importing 1-b", CannotWrite(s, "a.forge.NEW", EFBIG)}; }, 1,
-     [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), EarlierRebuild); }, FileSizeLimit},
+     [](const Session& s) {
+         return Lines{"Importing 0-a", "Importing 1-b", CannotWrite(s, "a.forge.NEW", EFBIG)};
+     },
+     1, [](const Session& s) { EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), EarlierRebuild); }, FileSizeLimit},
     // Found before any entry is written; the run still ends with "Done.".
     {"import whose rebuilt archive's name is taken by a folder", "-i", "out",
      [](const Session& s) { fs::create_directory(s.Path("a.forge.NEW")); },
-     [](const Session& s) { return Lines{CannotCreate(s, "a.forge.NEW", EISDIR), "Done.", ""}; }, 1,
-     [](const Session& s) { EXPECT_TRUE(fs::is_empty(s.Path("a.forge.NEW"))); }},
+     [](const Session& s) {
+         return Lines{CannotCreate(s, "a.forge.NEW", EISDIR), "Done.", ""};
+     },
+     1, [](const Session& s) { EXPECT_TRUE(fs::is_empty(s.Path("a.forge.NEW"))); }},
 };
 
 class EachFault : public testing::TestWithParam<Fault> {};
@@ -190,7 +201,8 @@ class RebuildOfSmallEntries : public testing::TestWithParam<WriteFailureRow> {};
 TEST_P(RebuildOfSmallEntries, EndsAtItsFirstWriteFailure) {
     const auto fixture = ManySmallEntries();
     const ForgeLayout layout = LayoutOf(fixture);
-    const auto limit = uint64_t(layout.firstEntryOffset + int64_t{SmallEntrySize} * GetParam().failing + GetParam().intoEntry);
+    const auto limit =
+        uint64_t(layout.firstEntryOffset + int64_t{SmallEntrySize} * GetParam().failing + GetParam().intoEntry);
     Session session;
     const Bytes archive = BuildForge(fixture);
     WriteFileBytes(session.Path("a.forge"), archive);
@@ -223,7 +235,8 @@ TEST(FaultsDuringARun, ANamedPipeForAnArchiveIsNoFile) {
         const auto result = session.Run({option, "a.forge", "out"});
         const std::string action = option[1] == 'e' ? "Exporting" : "Importing";
         Lines expected = Banner;
-        expected.insert(expected.end(), {action + " files from a.forge to out...", "", "ERROR: File not found. Aborting..."});
+        expected.insert(expected.end(),
+                        {action + " files from a.forge to out...", "", "ERROR: File not found. Aborting..."});
         EXPECT_EQ(result.status, 1) << option;
         EXPECT_EQ(result.lines, expected) << option;
     }

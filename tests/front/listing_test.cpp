@@ -68,8 +68,9 @@ TEST(Listing, OfADamagedArchiveIsItsError) {
     const auto result = session.Run({"-l", "a.forge"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.lines,
-              Join({Banner, {"Listing files of a.forge...", "",
-                             "ERROR: The data of entry 3 (3-m\xC3\xBAsica.ogg.data) runs past the end of the archive."}}));
+              Join({Banner,
+                    {"Listing files of a.forge...", "",
+                     "ERROR: The data of entry 3 (3-m\xC3\xBAsica.ogg.data) runs past the end of the archive."}}));
     EXPECT_EQ(session.Names(), Lines{"a.forge"});
 }
 
@@ -121,8 +122,10 @@ const ChosenRow ChosenRows[] = {
     {"AQuestionMarkForACharacter", {"m?sica.ogg"}, {"3-m\xC3\xBAsica.ogg.data"}},
     {"Several", {"4", "sounds*", "0"}, {"0-readme.data", "2-sounds_intro.wav.data", "4-empty.data"}},
     {"OneEntryTwice", {"2", "*intro*"}, {"2-sounds_intro.wav.data"}},
-    {"None", {}, {"0-readme.data", "1-levels_level1.bin.data", "2-sounds_intro.wav.data", "3-m\xC3\xBAsica.ogg.data",
-                   "4-empty.data"}},
+    {"None",
+     {},
+     {"0-readme.data", "1-levels_level1.bin.data", "2-sounds_intro.wav.data", "3-m\xC3\xBAsica.ogg.data",
+      "4-empty.data"}},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, ChosenEntries, testing::ValuesIn(ChosenRows), RowName());
 
@@ -132,8 +135,9 @@ TEST(ChosenEntries, OneThatChoosesNothingIsAnArgumentError) {
     session.Put("a.forge", BuildForge(FixtureOf(SampleLayouts[3], SampleEntries())));
     const auto result = session.Run({"-e", "a.forge", "My", "Mods", "0"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.lines, Join({Banner, {"Exporting files from a.forge to My...", "",
-                                           "Error: No entry is chosen by (Mods)! Put a path with blanks in quotes."},
+    EXPECT_EQ(result.lines, Join({Banner,
+                                  {"Exporting files from a.forge to My...", "",
+                                   "Error: No entry is chosen by (Mods)! Put a path with blanks in quotes."},
                                   Usage}));
     EXPECT_EQ(session.Names(), Lines{"a.forge"});
 }

@@ -80,7 +80,8 @@ TEST(OutputNames, MemoryDoesNotGrowWithTheEntryCount) {
             return result.peakMemoryKiB;
         };
         const std::string exportEnd = "Exporting " + std::to_string(count - 1) + "-e.data";
-        const std::string rebuildEnd = std::to_string(count) + " of " + std::to_string(count) + " entries taken from files in out.";
+        const std::string rebuildEnd =
+            std::to_string(count) + " of " + std::to_string(count) + " entries taken from files in out.";
         return Peaks{peakOf("-e", exportEnd), peakOf("-i", rebuildEnd)};
     };
     const Peaks fewer = peaksOf(100000);
@@ -109,7 +110,8 @@ TEST(OutputNames, NamesWithControlCharactersMakeARoundTrip) {
     EXPECT_EQ(s.Names("out"), (Lines{"0-a_[2Jb.data", "1-___Done._.data"}));
     WriteFileBytes(s.Path("out/1-___Done._.data"), Replacement);
     const auto imported = RunProcess(KESTRIN_EXECUTABLE, {"-i", "a.forge", "out"}, s.folder.Path());
-    EXPECT_EQ(imported.lines, Transcript("Importing", Join({{"Importing 0-a_[2Jb", "Importing 1-___Done._"}, ImportDone(2, 2)})));
+    EXPECT_EQ(imported.lines,
+              Transcript("Importing", Join({{"Importing 0-a_[2Jb", "Importing 1-___Done._"}, ImportDone(2, 2)})));
     fixture.entries[1].data = Replacement;
     EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(fixture));
 }

@@ -54,7 +54,8 @@ void WriteArchiveWithALargeEntry(const fs::path& path) {
         const Bytes piece = CountingBytes(static_cast<std::size_t>(Chunk), static_cast<uint8_t>(written / Chunk));
         file.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
     }
-    file.write(reinterpret_cast<const char*>(bytes.data() + largeData), static_cast<std::streamsize>(bytes.size()) - largeData);
+    file.write(reinterpret_cast<const char*>(bytes.data() + largeData),
+               static_cast<std::streamsize>(bytes.size()) - largeData);
     if (!file.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
@@ -113,7 +114,12 @@ const OutputRow OutputRows[] = {
     {"on a terminal", true, 0, false, ExportLines, WholeStatus, {"  entry 2 of 4: ", " MiB/s", "  entry 3 of 4"}},
     // The last column stays free, since a full row wraps; the status ends with its last part
     // that fits.
-    {"on a terminal narrower than the status", true, 30, false, ExportLines, R"(  entry [1-4] of 4(: \d+%)?)",
+    {"on a terminal narrower than the status",
+     true,
+     30,
+     false,
+     ExportLines,
+     R"(  entry [1-4] of 4(: \d+%)?)",
      {"  entry 2 of 4: ", "  entry 3 of 4"}},
     {"interrupted on a terminal", true, 0, true, UntilTheLargeEntry, WholeStatus, {"  entry 2 of 4: "}},
 };

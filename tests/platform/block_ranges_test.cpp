@@ -52,7 +52,9 @@ const SplitRow Splits[] = {
     {"DataWithoutAWholeBlock", {Data, 100, 100, 8000}, Sharing, "copy 8000"},
     {"DataSharingRefused", {Data, 0, 0, 10 * Block}, Refusing, "copy 40960"},
     {"DataBlockSizeUnknown", {Data, 0, 0, 10 * Block}, {0, 0, true}, "copy 40960"},
-    {"DataInClusters", {Data, 3 * Cluster + 10, 10, 300000}, {Cluster, 0, true},
+    {"DataInClusters",
+     {Data, 3 * Cluster + 10, 10, 300000},
+     {Cluster, 0, true},
      "copy 65526, share 196608, copy 37866"},
     {"DataOffsetsAgreeInBlocksNotClusters", {Data, Block + 10, 10, 300000}, {Cluster, 0, true}, "copy 300000"},
     // Holes: left in whole blocks of the target past its end, whatever the source's offset.

@@ -49,13 +49,13 @@ TEST(FolderListing, GivesEveryNameWithItsKind) {
     test::WriteFileBytes(folder.Path() / test::FromUtf8(utf8Name), {2});
     fs::create_directory(folder.Path() / "folder");
     fs::create_directory(folder.Path() / "folder" / "inside");
-    Items expected = {{utf8Name, ItemKind::File}, {"file.data", ItemKind::File},
-                      {"folder", ItemKind::Folder}};
+    Items expected = {{utf8Name, ItemKind::File}, {"file.data", ItemKind::File}, {"folder", ItemKind::Folder}};
 #ifndef _WIN32
     fs::create_symlink(folder.Path() / "folder", folder.Path() / "link");
     fs::create_symlink(folder.Path() / "gone", folder.Path() / "dangling");
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
-    expected.insert(expected.end(), {{"dangling", ItemKind::Link}, {"link", ItemKind::Link}, {"pipe", ItemKind::Other}});
+    expected.insert(expected.end(),
+                    {{"dangling", ItemKind::Link}, {"link", ItemKind::Link}, {"pipe", ItemKind::Other}});
     std::sort(expected.begin(), expected.end());
 #endif
     EXPECT_EQ(ListAll(folder.Path().string()), expected);

@@ -45,7 +45,11 @@ const PairRow WellFormed[] = {
     {"ThreeByteLimits", "\xE0\xA0\x80\xEF\xBF\xBF", u"\u0800\uFFFF"},
     {"ThreeByteAroundTheSurrogates", "\xED\x9F\xBF\xEE\x80\x80", u"\uD7FF\uE000"},
     {"FourByteLimits", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", u"\U00010000\U0010FFFF"},
-    {"Mixed", "K\xC3\xA9" "\xE6\x97\xA5" "\xF0\x9F\x98\x80", u"K\u00E9\u65E5\U0001F600"},
+    {"Mixed",
+     "K\xC3\xA9"
+     "\xE6\x97\xA5"
+     "\xF0\x9F\x98\x80",
+     u"K\u00E9\u65E5\U0001F600"},
     {"SurrogatePairIsOneCharacter", "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
     {"ReplacementCharacterWrittenInTheText", "a\xEF\xBF\xBDz", u"a\uFFFDz"},
 };
@@ -81,9 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, IllFormedUtf8, testing::ValuesIn(IllFormed), test
 class UnpairedSurrogates : public testing::TestWithParam<PairRow> {};
 
 // Windows file names may hold surrogates without their partner; they read as U+FFFD.
-TEST_P(UnpairedSurrogates, BecomeTheReplacementCharacter) {
-    EXPECT_EQ(Utf16ToUtf8(GetParam().utf16), GetParam().utf8);
-}
+TEST_P(UnpairedSurrogates, BecomeTheReplacementCharacter) { EXPECT_EQ(Utf16ToUtf8(GetParam().utf16), GetParam().utf8); }
 
 const PairRow Unpaired[] = {
     {"LoneHighSurrogate", "a\xEF\xBF\xBDz", u"a\xD800z"},

@@ -186,11 +186,14 @@ const MalformedRow MalformedPaths[] = {
     {"QuoteAtTheEnd", "C:\\mods\"",
      "The folder path \"C:\\mods\"\" holds \"\"\", which Windows does not allow in a path. A \"\\\" in front of a "
      "closing quote makes the quote part of the path: drop that \"\\\"."},
-    {"DeviceName", "CON", "The folder path \"CON\" holds \"CON\", a name that Windows keeps for a device: no folder can have it."},
+    {"DeviceName", "CON",
+     "The folder path \"CON\" holds \"CON\", a name that Windows keeps for a device: no folder can have it."},
     {"DeviceNameWithAnExtension", "{base}\\aux.txt",
-     "The folder path \"{base}\\aux.txt\" holds \"aux.txt\", a name that Windows keeps for a device: no folder can have it."},
+     "The folder path \"{base}\\aux.txt\" holds \"aux.txt\", a name that Windows keeps for a device: no folder can "
+     "have it."},
     {"DeviceNameInsideThePath", "{base}/com1 /x",
-     "The folder path \"{base}/com1 /x\" holds \"com1 \", a name that Windows keeps for a device: no folder can have it."},
+     "The folder path \"{base}/com1 /x\" holds \"com1 \", a name that Windows keeps for a device: no folder can have "
+     "it."},
     {"MissingDrive", "{drive}\\x", "The folder path \"{drive}\\x\" names the drive {drive}\\, which does not exist."},
     {"TooLong", "{base}\\{long}", "The folder path \"{base}\\{long}\" is too long. "},
 };
@@ -240,7 +243,8 @@ TEST(OpenIfFile, OfAFileHeldForWritingSaysAnotherProgramHasIt) {
     const HANDLE held = ::CreateFileW(std::filesystem::path(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(ErrorText([&] { FileStream::OpenIfFile(path); }), "Cannot open file \"" + path + "\". held by another program");
+    EXPECT_EQ(ErrorText([&] { FileStream::OpenIfFile(path); }),
+              "Cannot open file \"" + path + "\". held by another program");
     ::CloseHandle(held);
 }
 

@@ -86,7 +86,7 @@ const RangeRow Ranges[] = {
     {"Nothing", 5000, 10, 0, 0},
     {"RangeRunningPastTheEnd", 130000, 0, 150000, 2 * P},
     {"RangeFromInsideRunningPastTheEnd", 300000, 1000, 400000, 4 * P},
-    {"LargeRangeRunningPastTheEnd", 3 * MiB + 100, 50, 4 * MiB, (3 * MiB + 50) / P * P},
+    {"LargeRangeRunningPastTheEnd", 3 * MiB + 100, 50, 4 * MiB, (3 * MiB + 50) / P* P},
     {"LessThanAPieceLeft", 900, 100, 1000, 0},
     {"StartPastTheEnd", MiB, 2 * MiB, 10, 0},
     {"LargeRangeStartingPastTheEnd", MiB, 2 * MiB, 2 * MiB, 0},
@@ -139,8 +139,7 @@ TEST_P(CopyFromIntoARefusingFile, IsTheDestinationsWriteError) {
 }
 
 const RefusingDestinationRow RefusingDestinations[] = {{"SmallRange", 100000}, {"LargeRange", 2 * MiB}};
-INSTANTIATE_TEST_SUITE_P(Rows, CopyFromIntoARefusingFile, testing::ValuesIn(RefusingDestinations),
-                         test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, CopyFromIntoARefusingFile, testing::ValuesIn(RefusingDestinations), test::RowName());
 
 #ifndef _WIN32
 // A source cut short after it was opened: the OS cannot read the mapped pages past its new end,

@@ -65,7 +65,10 @@ TEST_P(FileStreamAt, ReadsNothingOutsideTheFile) {
 }
 
 const PositionRow OutsidePositions[] = {
-    {"JustBeforeTheStart", -1}, {"FarBeforeTheStart", -100000}, {"AtTheEnd", 10}, {"PastFourGiB", int64_t{1} << 40},
+    {"JustBeforeTheStart", -1},
+    {"FarBeforeTheStart", -100000},
+    {"AtTheEnd", 10},
+    {"PastFourGiB", int64_t{1} << 40},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, FileStreamAt, testing::ValuesIn(OutsidePositions), test::RowName());
 
@@ -109,7 +112,8 @@ TEST(FileStream, CreateWritesAndOpenReadsBack) {
     EXPECT_EQ(file.Size(), 5);
     Bytes buffer(8, 0xEE);
     EXPECT_EQ(file.Read(buffer.data(), 8), 5);
-    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 5), (Bytes{0, 0, 1, 2, 3})) << "written behind the end: zeros first";
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 5), (Bytes{0, 0, 1, 2, 3}))
+        << "written behind the end: zeros first";
 }
 
 // A file takes no bytes before its start: the plain write reports the refusal, the exact one
@@ -208,8 +212,8 @@ TEST_P(FileStreamFailure, NamesTheFullPathAndTheReason) {
 }
 
 const OpenFailureRow OpenFailures[] = {
-    {"OpenInAMissingFolder", "missing/x.bin", FileStream::Mode::OpenRead, "missing/x.bin", test::OsFailure::MissingFolder,
-     "Cannot open file"},
+    {"OpenInAMissingFolder", "missing/x.bin", FileStream::Mode::OpenRead, "missing/x.bin",
+     test::OsFailure::MissingFolder, "Cannot open file"},
     {"CreateInAMissingFolder", "missing/x.bin", FileStream::Mode::Create, "missing/x.bin",
      test::OsFailure::MissingFolder, "Cannot create file"},
     {"OpenAFolder", "folder", FileStream::Mode::OpenRead, "folder", test::OsFailure::FolderAsFile, "Cannot open file"},

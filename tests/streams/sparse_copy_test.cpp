@@ -33,8 +33,8 @@ struct SparseRow {
     std::vector<FilePiece> pieces;  // the source's data; zeros unstored everywhere else
     int64_t position;               // where the range begins in the source
     int64_t count;
-    int64_t before;                 // bytes the target holds in front of the copy
-    int64_t over;                   // bytes the target already holds from there on: no hole there
+    int64_t before;  // bytes the target holds in front of the copy
+    int64_t over;    // bytes the target already holds from there on: no hole there
 };
 
 class SparseSource : public testing::TestWithParam<SparseRow> {};

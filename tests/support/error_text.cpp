@@ -42,7 +42,7 @@ std::string EndsAt(int64_t position) { return "ends at " + std::to_string(positi
 std::string Described(const Error& error) {
     if (const auto* file = dynamic_cast<const FileError*>(&error)) {
         const auto& failure = file->Failure();
-        const std::string reason = failure.endsAt               ? EndsAt(*failure.endsAt)
+        const std::string reason = failure.endsAt                 ? EndsAt(*failure.endsAt)
                                    : failure.heldByAnotherProgram ? "held by another program"
                                                                   : failure.reason;
         return std::string(ActionText(file->Action())) + " \"" + file->Path() + "\". " + reason;
@@ -54,7 +54,8 @@ std::string Described(const Error& error) {
             if (!entry->exportedName.empty()) text += " (" + entry->exportedName + ")";
         }
         if (!archive->Path().empty()) text += " \"" + archive->Path() + "\"";
-        if (archive->Fault() == anvil::ArchiveFault::UnsupportedVersion) text += " " + std::to_string(archive->Version());
+        if (archive->Fault() == anvil::ArchiveFault::UnsupportedVersion)
+            text += " " + std::to_string(archive->Version());
         return text;
     }
     if (const auto* rebuild = dynamic_cast<const anvil::CannotRebuild*>(&error)) {

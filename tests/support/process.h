@@ -11,12 +11,12 @@
 namespace kestrin::test {
 
 struct ProcessResult {
-    int status = -1;  // exit status, -1 when the process did not exit normally
+    int status = -1;                 // exit status, -1 when the process did not exit normally
     std::vector<std::string> lines;  // standard output, line by line
-    std::string output;  // standard output, every byte as it came
-    int signal = 0;  // the signal that ended the process, 0 when it exited
-    bool timedOut = false;  // it was still running at the deadline, and was killed
-    long peakMemoryKiB = 0;  // its largest resident set
+    std::string output;              // standard output, every byte as it came
+    int signal = 0;                  // the signal that ended the process, 0 when it exited
+    bool timedOut = false;           // it was still running at the deadline, and was killed
+    long peakMemoryKiB = 0;          // its largest resident set
 };
 
 struct ProcessOptions {
@@ -70,9 +70,9 @@ private:
 
     pid_t child_ = -1;
     int output_ = -1;
-    int terminal_ = -1;  // the pseudo-terminal's master side, while the child may read its input
-    std::string read_;      // read, not yet returned as a line
-    std::string received_;  // everything read
+    int terminal_ = -1;          // the pseudo-terminal's master side, while the child may read its input
+    std::string read_;           // read, not yet returned as a line
+    std::string received_;       // everything read
     std::optional<int> status_;  // as waitpid gave it, once the process is reaped
     long peakMemoryKiB_ = 0;
 };

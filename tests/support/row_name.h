@@ -55,9 +55,7 @@ struct PairRowName {
 // through the row's own namespace: a test file's unnamed namespace takes it in with
 // `using test::PrintTo;`.
 template <typename Row>
-    requires requires(const Row& row) { std::string_view(row.name); }
-void PrintTo(const Row& row, std::ostream* out) {
-    *out << row.name;
-}
+requires requires(const Row& row) { std::string_view(row.name); }
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 }  // namespace kestrin::test

@@ -53,11 +53,11 @@ ProcessResult Target::Run(const std::string& executable, const std::vector<std::
     return RunProcess(command.front(), {command.begin() + 1, command.end()}, workingFolder, options);
 }
 
-std::unique_ptr<RunningProcess> Target::Start(const std::vector<std::string>& arguments,
-                                              const fs::path& workingFolder, const ProcessOptions& options) const {
+std::unique_ptr<RunningProcess> Target::Start(const std::vector<std::string>& arguments, const fs::path& workingFolder,
+                                              const ProcessOptions& options) const {
     const auto command = Command(executable_, arguments);
-    return std::make_unique<RunningProcess>(command.front(), std::vector<std::string>(command.begin() + 1, command.end()),
-                                            workingFolder, options);
+    return std::make_unique<RunningProcess>(
+        command.front(), std::vector<std::string>(command.begin() + 1, command.end()), workingFolder, options);
 }
 
 std::string Target::Shown(const fs::path& path) const {

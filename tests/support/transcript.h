@@ -21,7 +21,8 @@ inline const Lines Done = {"Done.", ""};
 // The end of an import that took `taken` of its `entries` entries from files in `folder`: its
 // account, with the lines of what was not used, then "Done.".
 inline Lines ImportDone(int taken, int entries, const Lines& notUsed = {}, const std::string& folder = "out") {
-    Lines lines = {std::to_string(taken) + " of " + std::to_string(entries) + " entries taken from files in " + folder + "."};
+    Lines lines = {std::to_string(taken) + " of " + std::to_string(entries) + " entries taken from files in " + folder +
+                   "."};
     lines.insert(lines.end(), notUsed.begin(), notUsed.end());
     lines.insert(lines.end(), Done.begin(), Done.end());
     return lines;
