@@ -263,7 +263,7 @@ std::string WithoutSymbols(std::string_view text) {
 
 }  // namespace
 
-std::optional<Choice> ShowOptionWindow(const OptionTexts& texts, const std::optional<ChosenArchive>& archive) {
+std::optional<Choice> RunOptionWindow(const OptionTexts& texts, const std::optional<ChosenArchive>& archive) {
     Display* display = OpenDisplay();
     FltkOptionWindow window(texts, archive, Scale(DesktopDpi(display)));
     VisualOption form(window, archive ? std::optional(archive->path) : std::nullopt);
@@ -271,7 +271,7 @@ std::optional<Choice> ShowOptionWindow(const OptionTexts& texts, const std::opti
     return form.Chosen();
 }
 
-void ShowOutcome(const OutcomeTexts& outcome) {
+void RunOutcomeDialog(const OutcomeTexts& outcome) {
     const Scale scale(DesktopDpi(OpenDisplay()));
     // The desktop knows the dialog by the option window's class and icon; FLTK copies the icon.
     Fl_Window::default_xclass(WindowClass);

@@ -25,13 +25,13 @@ int main(int argc, char** argv) {
     try {
         const std::string_view first = argv[1];
         if (first == fltk::DoneSwitch || first == fltk::FailedSwitch) {
-            fltk::ShowOutcome({argv[2], argv[3], first == fltk::FailedSwitch});
+            fltk::RunOutcomeDialog({argv[2], argv[3], first == fltk::FailedSwitch});
             return 0;
         }
         std::optional<ChosenArchive> archive;
         if (argc == 6) archive = ChosenArchive{argv[4], argv[5]};
         // The window is gone when the choice goes; the tool runs it once this program has ended.
-        if (const auto choice = fltk::ShowOptionWindow({argv[1], argv[2], argv[3]}, archive))
+        if (const auto choice = fltk::RunOptionWindow({argv[1], argv[2], argv[3]}, archive))
             // A tool that is gone takes no choice: there is nobody left to run it.
             kestrin::platform::posix::WriteAll(fltk::ChoiceChannel, fltk::EncodeChoice(*choice));
     } catch (const NoDisplay&) {

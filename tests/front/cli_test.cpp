@@ -226,34 +226,35 @@ Lines Prefixed(const std::string& prefix, const Lines& names, const std::string&
     return lines;
 }
 
-TEST(CommandLine, ExportsAndRebuildsEverySample) {
-    for (const auto& layout : SampleLayouts) {
-        const std::string file = std::string(layout.name) + ".forge";
-        Session session;
-        const Bytes original = ReadFileBytes(fs::path(KESTRIN_SAMPLES) / file);
-        session.Put(file, original);
+class EverySample : public testing::TestWithParam<ArchiveLayout> {};
 
-        const auto exported = session.Run({"-e", file, "out"});
-        EXPECT_EQ(exported.status, 0);
-        EXPECT_EQ(exported.lines, Join({Banner,
-                                        {"Exporting files from " + file + " to out...", "", ""},
-                                        Prefixed("Exporting ", SampleNames, ".data"),
-                                        {"Done.", ""}}))
-            << file;
-        for (const auto& name : SampleNames) EXPECT_TRUE(fs::exists(session.folder.Path() / "out" / (name + ".data")));
+TEST_P(EverySample, ExportsAndRebuildsItByteForByte) {
+    const ArchiveLayout& layout = GetParam();
+    const std::string file = std::string(layout.name) + ".forge";
+    Session session;
+    const Bytes original = ReadFileBytes(fs::path(KESTRIN_SAMPLES) / file);
+    session.Put(file, original);
 
-        const auto imported = session.Run({"-i", file, "out"});
-        Lines importLines = Prefixed("Importing ", SampleNames, "");
-        // Of the samples, only version 28's chains a second block, and only 28 and 29 say so.
-        if (layout.secondBlock) importLines.push_back("Building GhostTables...");
-        EXPECT_EQ(imported.status, 0);
-        EXPECT_EQ(imported.lines,
-                  Join({Banner, {"Importing files from " + file + " to out...", ""}, importLines, ImportDone(5, 5)}))
-            << file;
-        EXPECT_EQ(ReadFileBytes(session.folder.Path() / (file + ".NEW")), original) << file;
-        EXPECT_EQ(ReadFileBytes(session.folder.Path() / file), original) << "the source is only read";
-    }
+    const auto exported = session.Run({"-e", file, "out"});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_EQ(exported.lines, Join({Banner,
+                                    {"Exporting files from " + file + " to out...", "", ""},
+                                    Prefixed("Exporting ", SampleNames, ".data"),
+                                    {"Done.", ""}}));
+    for (const auto& name : SampleNames) EXPECT_TRUE(fs::exists(session.folder.Path() / "out" / (name + ".data")));
+
+    const auto imported = session.Run({"-i", file, "out"});
+    Lines importLines = Prefixed("Importing ", SampleNames, "");
+    // Of the samples, only version 28's chains a second block, and only 28 and 29 say so.
+    if (layout.secondBlock) importLines.push_back("Building GhostTables...");
+    EXPECT_EQ(imported.status, 0);
+    EXPECT_EQ(imported.lines,
+              Join({Banner, {"Importing files from " + file + " to out...", ""}, importLines, ImportDone(5, 5)}));
+    EXPECT_EQ(ReadFileBytes(session.folder.Path() / (file + ".NEW")), original);
+    EXPECT_EQ(ReadFileBytes(session.folder.Path() / file), original) << "the source is only read";
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, EverySample, testing::ValuesIn(SampleLayouts), RowName());
 
 TEST(CommandLine, ImportTakesEditedAddedAndRemovedFiles) {
     Session session;

@@ -70,6 +70,27 @@ struct Row {
     ProcessOptions options = {};
 };
 
+// An import from a folder of `count` files that match no entry: it names the first twenty, then
+// says how many more there were, if any.
+Row UnusedFilesRow(std::string name, int count) {
+    return {std::move(name),
+            true,
+            [count](const Session& s) {
+                s.Put("a.forge", Archive);
+                fs::create_directories(s.Path("out"));
+                for (int i = 10; i < 10 + count; ++i) s.Put("out/x" + std::to_string(i) + ".data", Bytes{1});
+            },
+            {"-i", "a.forge", "out"},
+            0,
+            [count](const Session&) {
+                Lines notUsed;
+                for (int i = 10; i < 10 + std::min(count, 20); ++i)
+                    notUsed.push_back(NotUsed("x" + std::to_string(i) + ".data", NoEntry));
+                if (count > 20) notUsed.push_back("Not used: " + std::to_string(count - 20) + " more.");
+                return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3, notUsed)}));
+            }};
+}
+
 std::vector<Row> Rows() {
     const std::string longName = std::string(245, 'n') + ".forge";  // with ".NEW" the longest name a folder takes
     return {
@@ -133,50 +154,9 @@ std::vector<Row> Rows() {
              fixture.entries[1].data = Replacement;
              EXPECT_EQ(ReadFileBytes(s.Path("a.forge.NEW")), BuildForge(fixture));
          }},
-        {"an import names at most twenty unused files, then how many more there were",
-         true,
-         [](const Session& s) {
-             s.Put("a.forge", Archive);
-             fs::create_directories(s.Path("out"));
-             for (int i = 10; i < 35; ++i) s.Put("out/x" + std::to_string(i) + ".data", Bytes{1});
-         },
-         {"-i", "a.forge", "out"},
-         0,
-         [](const Session&) {
-             Lines notUsed;
-             for (int i = 10; i < 30; ++i) notUsed.push_back(NotUsed("x" + std::to_string(i) + ".data", NoEntry));
-             notUsed.push_back("Not used: 5 more.");
-             return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3, notUsed)}));
-         }},
-        {"an import with one unused file more than it names says so",
-         true,
-         [](const Session& s) {
-             s.Put("a.forge", Archive);
-             fs::create_directories(s.Path("out"));
-             for (int i = 10; i < 31; ++i) s.Put("out/x" + std::to_string(i) + ".data", Bytes{1});
-         },
-         {"-i", "a.forge", "out"},
-         0,
-         [](const Session&) {
-             Lines notUsed;
-             for (int i = 10; i < 30; ++i) notUsed.push_back(NotUsed("x" + std::to_string(i) + ".data", NoEntry));
-             notUsed.push_back("Not used: 1 more.");
-             return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3, notUsed)}));
-         }},
-        {"an import with as many unused files as it names says no more",
-         true,
-         [](const Session& s) {
-             s.Put("a.forge", Archive);
-             fs::create_directories(s.Path("out"));
-             for (int i = 10; i < 30; ++i) s.Put("out/x" + std::to_string(i) + ".data", Bytes{1});
-         },
-         {"-i", "a.forge", "out"},
-         0,
-         [](const Session&) {
-             Lines notUsed;
-             for (int i = 10; i < 30; ++i) notUsed.push_back(NotUsed("x" + std::to_string(i) + ".data", NoEntry));
-             return Transcript("Importing", Join({ImportingAll, ImportDone(0, 3, notUsed)}));
-         }},
+        UnusedFilesRow("an import names at most twenty unused files, then how many more there were", 25),
+        UnusedFilesRow("an import with one unused file more than it names says so", 21),
+        UnusedFilesRow("an import with as many unused files as it names says no more", 20),
         {"an import from a path that names a file fails before anything is written",
          true,
          [](const Session& s) {
