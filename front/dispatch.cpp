@@ -30,10 +30,10 @@ struct OptionRun {
 
 // Compared whole and case-sensitively, in this order.
 constexpr OptionRun OptionTable[] = {
-    {"-e", ExportRun},
-    {"-i", ImportRun},
-    {"-h", ShowUsage},
-    {"-l", ListRun, false},
+    {texts::ExportOption, ExportRun},
+    {texts::ImportOption, ImportRun},
+    {texts::ShortHelpOption, ShowUsage},
+    {texts::ListOption, ListRun, false},
 };
 
 const OptionRun* RunOf(const std::string& option) {

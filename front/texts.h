@@ -25,12 +25,15 @@ inline constexpr std::array<const char*, 4> Usage = {
     "         -h = This Help",
 };
 
+// The options of the command line; "-h" answers alone too.
+inline constexpr const char* ExportOption = "-e";
+inline constexpr const char* ImportOption = "-i";
+inline constexpr const char* ListOption = "-l";
+inline constexpr const char* ShortHelpOption = "-h";
+
 // Arguments that other programs take, typed out of habit; each counts only alone. "/?" is the
 // form of Windows' own programs.
-inline constexpr const char* ListOption = "-l";
-inline constexpr const char* ExportOption = "-e";
 inline constexpr const char* HelpOption = "--help";
-inline constexpr const char* ShortHelpOption = "-h";
 inline constexpr const char* WindowsHelpOption = "/?";
 inline constexpr const char* VersionOption = "--version";
 inline constexpr const char* VersionLine = KESTRIN_PRODUCT_NAME " " KESTRIN_VERSION_TEXT;

@@ -86,6 +86,24 @@ TEST_P(EveryVersion, FindsEveryEntryWithItsNameDataAndSize) {
     }
 }
 
+// The door's own walk: every entry in index order, with its stored name, and its data as read.
+TEST_P(EveryVersion, EntriesAndReadEntryGiveEveryEntryAndItsData) {
+    const auto fixture = ThreeEntries(GetParam());
+    ArchiveOnDisk archive(BuildForge(fixture));
+    auto opened = anvil::Archive::Open(archive.path);
+    EXPECT_EQ(opened.Version(), GetParam());
+    std::vector<anvil::Entry> entries;
+    for (const auto& entry : opened.Entries()) entries.push_back(entry);
+    ASSERT_EQ(entries.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(entries[i].index, static_cast<int32_t>(i));
+        EXPECT_EQ(entries[i].name, ThreeNames[i]);
+        EXPECT_EQ(Bytes(entries[i].storedName.begin(), entries[i].storedName.end()),
+                  Bytes(fixture.entries[i].name.begin(), fixture.entries[i].name.end()));
+        EXPECT_EQ(opened.ReadEntry(entries[i]), fixture.entries[i].data) << "entry " << i;
+    }
+}
+
 // Each entry is announced before its copy, and with its size.
 TEST_P(EveryVersion, ExportWritesEveryEntryAfterAnnouncingIt) {
     const auto fixture = ThreeEntries(GetParam());

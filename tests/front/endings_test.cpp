@@ -91,6 +91,33 @@ Row UnusedFilesRow(std::string name, int count) {
             }};
 }
 
+// An export of `archive` into "ro/new", whose parent nobody but root may write: the folder is named
+// with its reason before any entry, and nothing is made.
+Row FolderNotCreatedRow(std::string name, Bytes archive) {
+    return {
+        std::move(name),
+        false,
+        [archive](const Session& s) {
+            fs::permissions(s.Path(""), fs::perms::all);
+            s.Put("a.forge", archive);
+            fs::create_directories(s.Path("ro"));
+            fs::permissions(s.Path("ro"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                              fs::perms::others_exec);
+        },
+        {"-e", "a.forge", "ro/new"},
+        1,
+        [](const Session& s) {
+            return Join({Banner,
+                         {"Exporting files from a.forge to new...", "", "",
+                          "ERROR: Cannot create the folder \"" + s.Shown("ro/new") + "\". " + std::strerror(EACCES)}});
+        },
+        [](const Session& s) {
+            EXPECT_TRUE(fs::is_empty(s.Path("ro")));
+            fs::permissions(s.Path("ro"), fs::perms::all);
+        },
+        {.unprivileged = true}};
+}
+
 std::vector<Row> Rows() {
     const std::string longName = std::string(245, 'n') + ".forge";  // with ".NEW" the longest name a folder takes
     return {
@@ -247,45 +274,10 @@ std::vector<Row> PosixRows() {
                                                                NotUsed("9-_[2J__.data", NoEntry)})}));
          }},
         // The folder's own reason, not the first file's "No such file or directory".
-        {"an export into a folder that cannot be created names it and why, before any entry",
-         false,
-         [](const Session& s) {
-             fs::permissions(s.Path(""), fs::perms::all);
-             s.Put("a.forge", Archive);
-             fs::create_directories(s.Path("ro"));
-             fs::permissions(s.Path("ro"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                               fs::perms::others_exec);
-         },
-         {"-e", "a.forge", "ro/new"},
-         1,
-         [](const Session& s) {
-             return Join({Banner,
-                          {"Exporting files from a.forge to new...", "", "",
-                           "ERROR: Cannot create the folder \"" + s.Shown("ro/new") + "\". " + std::strerror(EACCES)}});
-         },
-         [](const Session& s) {
-             EXPECT_TRUE(fs::is_empty(s.Path("ro")));
-             fs::permissions(s.Path("ro"), fs::perms::all);
-         },
-         {.unprivileged = true}},
-        {"an export of an archive without entries into a folder that cannot be created fails",
-         false,
-         [](const Session& s) {
-             fs::permissions(s.Path(""), fs::perms::all);
-             s.Put("a.forge", BuildForge(ForgeFixture{}));
-             fs::create_directories(s.Path("ro"));
-             fs::permissions(s.Path("ro"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                               fs::perms::others_exec);
-         },
-         {"-e", "a.forge", "ro/new"},
-         1,
-         [](const Session& s) {
-             return Join({Banner,
-                          {"Exporting files from a.forge to new...", "", "",
-                           "ERROR: Cannot create the folder \"" + s.Shown("ro/new") + "\". " + std::strerror(EACCES)}});
-         },
-         [](const Session& s) { fs::permissions(s.Path("ro"), fs::perms::all); },
-         {.unprivileged = true}},
+        FolderNotCreatedRow("an export into a folder that cannot be created names it and why, before any entry",
+                            Archive),
+        FolderNotCreatedRow("an export of an archive without entries into a folder that cannot be created fails",
+                            BuildForge(ForgeFixture{})),
         // Shown as names from an archive are: the characters would clear the line and fake another.
         {"a folder whose name holds control characters is shown with them replaced",
          false,
